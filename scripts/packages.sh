@@ -1,0 +1,17 @@
+# The Debian packages the build, the tests and the window program need.
+ORVENTA_PACKAGES=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev
+  nlohmann-json3-dev libcli11-dev fonts-dejavu-core xvfb xauth)
+
+# Installs whatever of them is missing (as root, or through sudo).
+orventa_install_packages() {
+  local missing=()
+  for package in "${ORVENTA_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}

@@ -1,0 +1,37 @@
+#include "app/application.h"
+
+#include "resources/main_window.h"
+
+namespace orv::app {
+
+Application::Application(const platform::Platform& platform, ui::Desktop& desktop,
+                         AppOptions options)
+    : platform_(platform),
+      desktop_(desktop),
+      options_(std::move(options)),
+      shell_(state_.shell, desktop),
+      link_(state_.link, platform_, state_.shell.error_text, *this),
+      protocol_(link_, shell_),
+      setup_file_(state_.shell.start_directory, desktop),
+      main_window_(*this) {
+  // Start-up: how the parallel port can be reached.
+  state_.link.direct_port_io = platform.direct_port_io;
+  state_.link.port_driver_available = !platform.direct_port_io && platform.port_io != nullptr;
+}
+
+int Application::Run() {
+  desktop_.RunModal(resources::MainWindowTemplate(), nullptr, main_window_);
+  return 0;
+}
+
+void Application::DriverAccessFailed() {
+  // One box per command is enough: the bit loop would otherwise show one
+  // for every access before the window ends.
+  if (!driver_error_shown_) {
+    driver_error_shown_ = true;
+    desktop_.MessageBox(nullptr, "Error during driver access!", "Error", ui::Buttons::kOk);
+  }
+  if (ui::Window* window = shell_.current_window()) window->End(1);
+}
+
+}  // namespace orv::app

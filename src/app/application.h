@@ -1,0 +1,73 @@
+// The application object: owns the program-wide state record and the
+// modules that work on it, and is the main window's procedure.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/main_window.h"
+#include "app/setup_file.h"
+#include "app/shell.h"
+#include "link/link.h"
+#include "platform/platform.h"
+#include "protocol/setup_protocol.h"
+#include "settings/form_state.h"
+#include "ui/desktop.h"
+
+namespace orv::app {
+
+struct AppOptions {
+  // Empty: the process's working directory at start-up.
+  std::string start_directory;
+  // Further places of the help document, after the start directory.
+  std::vector<std::string> help_directories;
+};
+
+// The program-wide state record; each module owns its part.
+struct AppState {
+  ShellState shell;
+  link::LinkState link;
+  settings::FormState form;
+};
+
+class Application final : public link::LinkHost {
+ public:
+  Application(const platform::Platform& platform, ui::Desktop& desktop, AppOptions options = {});
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Program entry: runs the main window modally until it ends; returns 0.
+  int Run();
+  // The main window's procedure, for a window layer that runs it itself.
+  ui::DialogHandler& main_window_procedure() { return main_window_; }
+
+  AppState& state() { return state_; }
+  const AppOptions& options() const { return options_; }
+  const platform::Platform& platform() const { return platform_; }
+  ui::Desktop& desktop() { return desktop_; }
+  Shell& shell() { return shell_; }
+  link::Link& link() { return link_; }
+  protocol::SetupProtocol& protocol() { return protocol_; }
+  SetupFile& setup_file() { return setup_file_; }
+
+  // Called at the start of each command of a window.
+  void BeginCommand() { driver_error_shown_ = false; }
+
+  // LinkHost.
+  void DriverAccessFailed() override;
+  void WhileWaiting() override { desktop_.KeepPainting(); }
+
+ private:
+  const platform::Platform& platform_;
+  ui::Desktop& desktop_;
+  AppOptions options_;
+  AppState state_;
+  Shell shell_;
+  link::Link link_;
+  protocol::SetupProtocol protocol_;
+  SetupFile setup_file_;
+  MainWindow main_window_;
+  bool driver_error_shown_ = false;
+};
+
+}  // namespace orv::app

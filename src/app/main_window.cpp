@@ -1,0 +1,183 @@
+#include "app/main_window.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+#include "app/application.h"
+#include "resources/control_ids.h"
+
+namespace orv::app {
+namespace {
+
+using namespace orv::res;
+
+constexpr const char* kHelpDocument = "pc-setup.htm";
+
+constexpr std::array<const char*, 6> kTimingItems = {" 0\u00B0", " 7,5\u00B0", "15,0\u00B0",
+                                                     "22,5\u00B0", "30,0\u00B0", "auto"};
+constexpr std::array<const char*, 4> kBrakeItems = {" off", "hard", "medium", "soft"};
+
+struct ParallelName {
+  const char* name;
+  std::uint16_t base;
+};
+constexpr std::array<ParallelName, 3> kParallelPorts = {
+    {{"0278", 0x278}, {"0378", 0x378}, {"03BC", 0x3BC}}};
+
+constexpr const char* kAboutText =
+    "ORVENTA PC-Setup\n"
+    "\n"
+    "Sets up ORVENTA brushless speed controllers:\n"
+    "settings, model memories, firmware updates and service.\n"
+    "\n"
+    "Made by the ORVENTA PC-Setup developers.\n"
+    "Free and open-source software.\n"
+    "\n"
+    "Software Version:   20";
+
+using Handler = void (*)(Application& app, MainWindow& main, ui::Window& window, int id);
+
+struct Route {
+  int first;
+  int last;
+  Handler handler;
+};
+
+// Commands that later modules handle; until they exist the ids do nothing.
+void NotYet(Application&, MainWindow&, ui::Window&, int) {}
+
+constexpr Route kRoutes[] = {
+    {kOkCommand, kOkCommand,
+     [](Application&, MainWindow& m, ui::Window& w, int) { m.CloseWithoutSaving(w); }},
+    {kEndButton, kEndButton, [](Application&, MainWindow& m, ui::Window& w, int) { m.End(w); }},
+    {kHelpFileItem, kHelpFileItem,
+     [](Application&, MainWindow& m, ui::Window& w, int) { m.HelpFile(w); }},
+    {kAboutItem, kAboutItem, [](Application&, MainWindow& m, ui::Window& w, int) { m.About(w); }},
+    {kPortCom1Item, kPortCom8Item,
+     [](Application&, MainWindow& m, ui::Window& w, int id) { m.SelectPort(w, id); }},
+    {kChop78Radio, kChop156Radio, NotYet},
+    {kOpenUpdateFileItem, kOpenUpdateFileItem, NotYet},
+    {kReadButton, kReadButton, NotYet},
+    {kWriteButton, kWriteButton, NotYet},
+    {kIgnoreRadio, kIgnoreRadio, NotYet},
+    {kSwitchOffRadio, kReducePowerRadio, NotYet},
+    {kRpmControlCheck, kRpmControlCheck, NotYet},
+    {kNicdThresholdCheck, kNicdThresholdCheck, NotYet},
+    {kLipoThresholdCheck, kLipoThresholdCheck, NotYet},
+    {kReadMemory1Item, kReadMemory2Item, NotYet},
+    {kWriteMemory1Item, kWriteMemory2Item, NotYet},
+    {kLockFunctionsItem, kLockFunctionsItem, NotYet},
+    {kCalibrateItem, kCalibrateItem, NotYet},
+    {kRpmSetupButton, kRpmSetupButton, NotYet},
+    {kLogFileItem, kLogFileItem, NotYet},
+    {kLipoCountEdit, kLipoCountEdit, NotYet},
+    {kNicdBatteryRadio, kNicdBatteryRadio, NotYet},
+    {kLipoBatteryRadio, kLipoBatteryRadio, NotYet},
+    {kControllerInfoItem, kControllerInfoItem, NotYet},
+};
+
+std::string WorkingDirectory() {
+  std::array<char, 4096> buffer{};
+  if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+    std::cerr << "_getcwd error: " << std::strerror(errno) << "\n";
+    return {};
+  }
+  return buffer.data();
+}
+
+}  // namespace
+
+void MainWindow::OnInit(ui::Window& window) {
+  ShellState& shell = app_.state().shell;
+  shell.main_window = &window;
+  window.EnableItem(kStatusField, false);
+
+  shell.start_directory = app_.options().start_directory.empty()
+                              ? WorkingDirectory()
+                              : app_.options().start_directory;
+
+  const link::LinkState& link = app_.state().link;
+  app_.state().link.port_name =
+      app_.setup_file().LoadPortName(link.direct_port_io || link.port_driver_available);
+  SelectPortFromName(window);
+
+  for (const char* item : kTimingItems) window.ComboAdd(kTimingCombo, item);
+  for (const char* item : kBrakeItems) window.ComboAdd(kBrakeCombo, item);
+}
+
+void MainWindow::SelectPortFromName(ui::Window& window) {
+  link::LinkState& link = app_.state().link;
+  for (const ParallelName& port : kParallelPorts) {
+    if (link.port_name == port.name) {
+      link.parallel_base = port.base;
+      link.port_kind = link::PortKind::kParallel;
+      return;
+    }
+  }
+  for (int n = 0; n <= kPortCom8Item - kPortCom1Item; ++n) {
+    if (link.port_name == "COM" + std::to_string(n + 1)) {
+      window.CheckMenuItem(kPortCom1Item + n, true);
+      link.port_kind = link::PortKind::kSerial;
+      return;
+    }
+  }
+}
+
+void MainWindow::OnCommand(ui::Window& window, int id) {
+  const int command = id & 0xFFFF;
+  app_.BeginCommand();
+  for (const Route& route : kRoutes) {
+    if (command >= route.first && command <= route.last) {
+      route.handler(app_, *this, window, command);
+      return;
+    }
+  }
+}
+
+void MainWindow::End(ui::Window& window) {
+  app_.setup_file().SavePortName(app_.state().link.port_name);
+  if (app_.state().link.port_open) app_.link().ClosePort();
+  window.End(1);
+}
+
+void MainWindow::CloseWithoutSaving(ui::Window& window) { window.End(1); }
+
+void MainWindow::HelpFile(ui::Window&) {
+  std::vector<std::string> places{app_.state().shell.start_directory};
+  for (const std::string& dir : app_.options().help_directories) places.push_back(dir);
+  for (const std::string& dir : places) {
+    const std::filesystem::path path =
+        dir.empty() ? std::filesystem::path(kHelpDocument)
+                    : std::filesystem::path(dir) / kHelpDocument;
+    std::ifstream probe(path);
+    if (!probe) continue;
+    probe.close();
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    app_.desktop().OpenDocument((error ? path : absolute).string());
+    return;
+  }
+  app_.shell().Message(nullptr, "pc-setup.htm not found!", "Error");
+}
+
+void MainWindow::About(ui::Window&) {
+  app_.shell().Message(nullptr, kAboutText, "ORVENTA-PC Setup");
+}
+
+void MainWindow::SelectPort(ui::Window& window, int id) {
+  for (int item = kPortCom1Item; item <= kPortCom8Item; ++item) {
+    window.CheckMenuItem(item, item == id);
+  }
+  link::LinkState& link = app_.state().link;
+  link.port_name = "COM" + std::to_string(id - kPortCom1Item + 1);
+  link.port_kind = link::PortKind::kSerial;
+  if (link.port_open) app_.link().ClosePort();
+  if (app_.link().DetectAdapter() != 0) app_.shell().ReportFailure();
+}
+
+}  // namespace orv::app

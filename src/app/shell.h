@@ -1,0 +1,58 @@
+// The shell's part of the program-wide state and the services every
+// command uses: the status display, the common failure display and the
+// window whose command talks to the controller.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ui/desktop.h"
+#include "ui/window.h"
+
+namespace orv::app {
+
+inline constexpr std::size_t kErrorTextChars = 199;   // 200 with its terminator
+inline constexpr std::size_t kStatusTextChars = 203;  // 204 with its terminator
+
+struct ShellState {
+  std::string start_directory;
+  ui::Window* main_window = nullptr;
+  ui::Window* current_window = nullptr;
+  std::string error_text;
+  std::string status_text;
+};
+
+class Shell {
+ public:
+  Shell(ShellState& state, ui::Desktop& desktop) : state_(state), desktop_(desktop) {}
+
+  ShellState& state() { return state_; }
+  ui::Desktop& desktop() { return desktop_; }
+  ui::Window* main_window() { return state_.main_window; }
+  ui::Window* current_window() { return state_.current_window; }
+  void SetCurrentWindow(ui::Window* window) { state_.current_window = window; }
+
+  // ErrorText and StatusText, cut to their sizes.
+  void SetErrorText(std::string_view text);
+  void SetStatusText(std::string_view text);
+
+  // Shows StatusText in the StatusField of the CurrentWindow.
+  void ShowStatus();
+  // Shows ErrorText in a box owned by the main window; leaves the
+  // StatusField blank and disabled.
+  void ReportFailure();
+
+  // The StatusField of the CurrentWindow: text, enabled state, repaint.
+  void SetStatusField(std::string_view text);
+  void EnableStatusField(bool enabled);
+  void RepaintCurrent();
+
+  // A message box with one OK button.
+  void Message(ui::Window* owner, std::string_view text, std::string_view caption);
+
+ private:
+  ShellState& state_;
+  ui::Desktop& desktop_;
+};
+
+}  // namespace orv::app

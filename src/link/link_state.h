@@ -1,0 +1,31 @@
+// The adapter link's part of the program-wide state.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/serial_port.h"
+
+namespace orv::link {
+
+enum class PortKind { kSerial, kParallel };
+
+struct LinkState {
+  PortKind port_kind = PortKind::kParallel;
+  std::string port_name;  // "COM1".."COM8", "0278", "0378" or "03BC"
+  std::uint16_t parallel_base = 0x378;
+  std::unique_ptr<platform::SerialPort> port;  // the open serial port
+  bool port_open = false;
+  bool adapter_detected = false;
+  bool direct_port_io = false;
+  bool port_driver_available = false;
+  std::uint32_t modem_status = 0;
+  std::uint32_t parallel_out = 0;  // image of the data register
+  std::uint16_t parallel_in = 0;   // data register low, status register high
+  std::int32_t bit_delay_count = 0;
+  std::int32_t tx_value = 0;
+  std::int32_t rx_value = 0;
+};
+
+}  // namespace orv::link

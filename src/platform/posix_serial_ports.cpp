@@ -1,0 +1,27 @@
+#include "platform/posix_serial_ports.h"
+
+namespace orv::platform {
+
+PosixSerialPorts::PosixSerialPorts(std::map<std::string, std::string> devices)
+    : devices_(std::move(devices)) {}
+
+std::string PosixSerialPorts::DevicePath(std::string_view com_name) const {
+  auto it = devices_.find(std::string(com_name));
+  if (it != devices_.end()) return it->second;
+  if (com_name.size() == 4 && com_name.substr(0, 3) == "COM" && com_name[3] >= '1' &&
+      com_name[3] <= '8') {
+    return "/dev/ttyS" + std::string(1, static_cast<char>(com_name[3] - 1));
+  }
+  return {};
+}
+
+std::unique_ptr<SerialPort> PosixSerialPorts::Open(std::string_view com_name) {
+  const std::string path = DevicePath(com_name);
+  if (path.empty()) return nullptr;
+  return OpenDevice(path);
+}
+
+// Filled in by the termios backend.
+std::unique_ptr<SerialPort> PosixSerialPorts::OpenDevice(const std::string&) { return nullptr; }
+
+}  // namespace orv::platform

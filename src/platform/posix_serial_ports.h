@@ -1,0 +1,30 @@
+// The real serial ports on a POSIX system. COM1..COM8 name /dev/ttyS0..7
+// unless the user maps a COM name to another device (a USB adapter, a
+// /dev/serial/by-id link).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/serial_port.h"
+
+namespace orv::platform {
+
+class PosixSerialPorts final : public SerialPorts {
+ public:
+  // `devices` maps COM names to device paths, over the defaults.
+  explicit PosixSerialPorts(std::map<std::string, std::string> devices = {});
+
+  // The device a COM name opens, or "" for a name that is no COM name.
+  std::string DevicePath(std::string_view com_name) const;
+  std::unique_ptr<SerialPort> Open(std::string_view com_name) override;
+
+  // Opens a device path directly (what Open does after the mapping).
+  static std::unique_ptr<SerialPort> OpenDevice(const std::string& path);
+
+ private:
+  std::map<std::string, std::string> devices_;
+};
+
+}  // namespace orv::platform

@@ -1,0 +1,71 @@
+// Serial port access for the adapter link.
+//
+// The link never sends data through the UART: it opens and configures the
+// port, then only switches the modem-control lines and reads the modem
+// status. Every operation is one access to the device (one system call on
+// a real port), because the link's bit delay is counted in accesses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orv::platform {
+
+// The line escapes the link uses, with their classic escape-function codes.
+enum class LineEscape : int {
+  kSetRts = 3,
+  kClrRts = 4,
+  kSetDtr = 5,
+  kClrDtr = 6,
+  kSetBreak = 8,
+  kClrBreak = 9,
+};
+
+// Modem status bits as the link reads them.
+inline constexpr std::uint32_t kModemCts = 0x10;
+inline constexpr std::uint32_t kModemDsr = 0x20;
+
+enum class Parity { kNone, kOdd, kEven };
+
+// The part of the line settings the link sets; a backend keeps every other
+// setting as it read it.
+struct SerialConfig {
+  std::uint32_t baud = 0;
+  int data_bits = 8;
+  Parity parity = Parity::kNone;
+  int stop_bits = 1;
+};
+
+struct ReadTimeouts {
+  std::uint32_t interval_ms = 0;
+  std::uint32_t total_multiplier_ms = 0;
+  std::uint32_t total_constant_ms = 0;
+};
+
+// An open serial port. Closed by destroying it. Every call returns true on
+// success; a failed call changes nothing the caller can see.
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+
+  [[nodiscard]] virtual bool GetConfig(SerialConfig* config) = 0;
+  [[nodiscard]] virtual bool SetConfig(const SerialConfig& config) = 0;
+  [[nodiscard]] virtual bool SetReadTimeouts(const ReadTimeouts& timeouts) = 0;
+  // One line change: exactly one access to the device.
+  virtual bool Escape(LineEscape escape) = 0;
+  // One status read; on failure *status is left unchanged.
+  virtual bool GetModemStatus(std::uint32_t* status) = 0;
+};
+
+// Opens serial ports by their COM name ("COM1".."COM8").
+class SerialPorts {
+ public:
+  virtual ~SerialPorts() = default;
+  // Opens the port exclusively, as an existing device. Returns nullptr when
+  // the device is missing, busy or not a terminal.
+  virtual std::unique_ptr<SerialPort> Open(std::string_view com_name) = 0;
+};
+
+}  // namespace orv::platform

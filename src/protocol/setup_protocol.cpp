@@ -1,0 +1,103 @@
+#include "protocol/setup_protocol.h"
+
+#include "resources/control_ids.h"
+
+namespace orv::protocol {
+namespace {
+
+constexpr std::uint32_t kByteGapMs = 5;
+constexpr std::uint32_t kWriteSettleMs = 20;
+constexpr std::uint32_t kResetHoldMs = 100;
+constexpr std::uint32_t kBootWaitMs = 500;
+
+}  // namespace
+
+void SetupProtocol::Send(int byte) {
+  link_.state().tx_value = byte;
+  link_.ExchangeByte();
+}
+
+int SetupProtocol::Handshake() {
+  Send(kHandshakeRequest);
+  link_.state().rx_value = 0;
+  link_.ExchangeByte();
+  return link_.state().rx_value;
+}
+
+void SetupProtocol::RestartFirmware() {
+  if (link_.state().port_kind == link::PortKind::kSerial) {
+    link_.SetReset(link::ResetLine::kActive);
+    link_.SetDataOut(1);
+    link_.SetClock(0);
+    link_.WaitMs(kResetHoldMs);
+    link_.SetReset(link::ResetLine::kReleased);
+    link_.WaitMs(kBootWaitMs);
+  } else {
+    // The parallel adapter has no restart into setup mode: only the waits.
+    link_.WaitMs(kResetHoldMs);
+    link_.WaitMs(kBootWaitMs);
+  }
+}
+
+int SetupProtocol::ConnectSetup() {
+  const int first = Handshake();
+  if (ui::Window* window = shell_.current_window()) {
+    window->SetItemText(res::kStatusField, " ");
+    window->Repaint();
+  }
+  if (first != kHandshakeAnswer) {
+    if (link_.DetectAdapter() != 0) {
+      shell_.Message(nullptr, shell_.state().error_text, "Error");
+      if (ui::Window* window = shell_.current_window()) {
+        window->SetItemText(res::kStatusField, " ");
+        window->EnableItem(res::kStatusField, false);
+        window->Repaint();
+      }
+      return 1;
+    }
+    RestartFirmware();
+  }
+  const int answer = Handshake();
+  if (answer == kHandshakeRequest) {
+    shell_.Message(nullptr, "device not supported!", "ERROR!");
+    return 1;
+  }
+  if (answer != kHandshakeAnswer) {
+    shell_.Message(nullptr, "no connection!", "ERROR!");
+    return 1;
+  }
+  return 0;
+}
+
+int SetupProtocol::ReadCell(int address) {
+  Send(kReadCellCommand);
+  link_.WaitMs(kByteGapMs);
+  link_.WaitMs(kByteGapMs);
+  Send(address);
+  link_.WaitMs(kByteGapMs);
+  Send(0);
+  return link_.state().rx_value & 0xFF;
+}
+
+int SetupProtocol::WriteCellSilent(int address, int value) {
+  const int v = value & 0xFF;
+  link_.WaitMs(kByteGapMs);
+  Send(kWriteCellCommand);
+  link_.WaitMs(kByteGapMs);
+  Send(address);
+  link_.WaitMs(kByteGapMs);
+  Send(v);
+  link_.WaitMs(kByteGapMs);
+  link_.WaitMs(kWriteSettleMs);
+  Send(0);
+  link_.state().tx_value = v;
+  return link_.state().rx_value != v ? 1 : 0;
+}
+
+int SetupProtocol::WriteCell(int address, int value) {
+  if (WriteCellSilent(address, value) == 0) return 0;
+  shell_.Message(nullptr, "writing error!", "Error!");
+  return 1;
+}
+
+}  // namespace orv::protocol

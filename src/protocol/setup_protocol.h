@@ -1,0 +1,48 @@
+// The setup command protocol of the controller's running firmware: the
+// handshake (with a restart through the reset line when needed), reading a
+// cell and writing a cell with read-back. Every byte is one ExchangeByte;
+// the answer to a byte arrives during the next exchange.
+#pragma once
+
+#include <cstdint>
+
+#include "app/shell.h"
+#include "link/link.h"
+
+namespace orv::protocol {
+
+inline constexpr std::uint8_t kHandshakeRequest = 0xFE;
+// The byte by which a setup-mode firmware answers the handshake.
+inline constexpr std::uint8_t kHandshakeAnswer = 0x4F;
+inline constexpr std::uint8_t kReadCellCommand = 0x55;   // 'U'
+inline constexpr std::uint8_t kWriteCellCommand = 0x56;  // 'V'
+
+class SetupProtocol {
+ public:
+  SetupProtocol(link::Link& link, app::Shell& shell) : link_(link), shell_(shell) {}
+
+  // 0 when the controller answers the handshake; 1 with its message shown.
+  int ConnectSetup();
+  // The cell's value, also left in RxValue. Cannot fail.
+  int ReadCell(int address);
+  // 0 when the read-back equals the low 8 bits of `value`. Shows nothing.
+  int WriteCellSilent(int address, int value);
+  // As WriteCellSilent; a failure shows "writing error!".
+  int WriteCell(int address, int value);
+
+  // The handshake pair: 0xFE twice; returns the byte received with the
+  // second.
+  int Handshake();
+  // Reset active, data out high, clock low, 100 ms, released, 500 ms.
+  void RestartFirmware();
+
+  link::Link& link() { return link_; }
+
+ private:
+  void Send(int byte);
+
+  link::Link& link_;
+  app::Shell& shell_;
+};
+
+}  // namespace orv::protocol

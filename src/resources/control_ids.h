@@ -1,0 +1,74 @@
+// Control, menu and template ids, with the numbers of the templates.
+#pragma once
+
+namespace orv::res {
+
+// Standard commands.
+inline constexpr int kOkCommand = 1;
+inline constexpr int kCancelCommand = 2;
+
+// Templates and resources.
+inline constexpr int kMainWindowTemplate = 1134;
+inline constexpr int kMainMenu = 150;
+inline constexpr int kLogoBitmap = 156;
+inline constexpr int kLockDialogTemplate = 1203;
+inline constexpr int kRpmDialogTemplate = 1209;
+inline constexpr int kLogDialogTemplate = 1226;
+
+// Main window controls.
+inline constexpr int kEndButton = 2;
+inline constexpr int kStatusField = 1044;
+inline constexpr int kStopPulseField = 1134;
+inline constexpr int kFullSpeedPulseField = 1135;
+inline constexpr int kFreeWheelingCheck = 1137;
+inline constexpr int kChop78Radio = 1138;
+inline constexpr int kChop156Radio = 1139;
+inline constexpr int kTimingCombo = 1140;
+inline constexpr int kControlSpeedEdit = 1142;
+inline constexpr int kVersionField = 1145;
+inline constexpr int kBrakeCombo = 1146;
+inline constexpr int kReadButton = 1149;
+inline constexpr int kWriteButton = 1150;
+inline constexpr int kStartupPowerEdit = 1164;
+inline constexpr int kNeutralPulseField = 1166;
+inline constexpr int kIgnoreRadio = 1168;
+inline constexpr int kForwardReverseCheck = 1169;
+inline constexpr int kSwitchOffRadio = 1170;
+inline constexpr int kReducePowerRadio = 1171;
+inline constexpr int kRpmControlCheck = 1175;
+inline constexpr int kTransmitterCounterField = 1177;
+inline constexpr int kOvertempCounterField = 1178;
+inline constexpr int kUndervoltageCounterField = 1179;
+inline constexpr int kToleranceSmallRadio = 1180;
+inline constexpr int kToleranceMediumRadio = 1181;
+inline constexpr int kToleranceHighRadio = 1182;
+inline constexpr int kRpmLimitCheck = 1188;
+inline constexpr int kBlockedMotorCheck = 1190;
+inline constexpr int kOvertempCheck = 1191;
+inline constexpr int kBlockedCounterField = 1192;
+inline constexpr int kNicdThresholdCheck = 1193;
+inline constexpr int kFixedVoltageEdit = 1194;
+inline constexpr int kRpmSetupButton = 1210;
+inline constexpr int kMaxFrequencyField = 1212;
+inline constexpr int kLipoThresholdCheck = 1225;
+inline constexpr int kLipoCountEdit = 1233;
+inline constexpr int kNicdBatteryRadio = 1235;
+inline constexpr int kLipoBatteryRadio = 1237;
+
+// Menu 150.
+inline constexpr int kHelpFileItem = 1104;
+inline constexpr int kOpenUpdateFileItem = 1147;
+inline constexpr int kAboutItem = 1151;
+inline constexpr int kPortCom1Item = 1155;  // COM1..COM8 are 1155..1162
+inline constexpr int kPortCom8Item = 1162;
+inline constexpr int kServicePageItem = 1197;
+inline constexpr int kReadMemory1Item = 1198;
+inline constexpr int kReadMemory2Item = 1199;
+inline constexpr int kWriteMemory1Item = 1200;
+inline constexpr int kWriteMemory2Item = 1201;
+inline constexpr int kLockFunctionsItem = 1202;
+inline constexpr int kCalibrateItem = 1208;
+inline constexpr int kLogFileItem = 1227;
+inline constexpr int kControllerInfoItem = 1240;
+
+}  // namespace orv::res

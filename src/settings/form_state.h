@@ -1,0 +1,27 @@
+// The settings form state kept between commands: what the last Read found
+// and what the interlocks and the Write work on.
+#pragma once
+
+#include <cstdint>
+
+namespace orv::settings {
+
+// VersionWord above this: no settings have been read.
+inline constexpr int kSettingsReadLimit = 40000;
+inline constexpr int kVersionWordAtStart = 50000;
+inline constexpr int kVersionWordRefused = 0xFFFF;
+
+struct FormState {
+  int version_word = kVersionWordAtStart;  // cell 32 * 256 + cell 33
+  std::uint8_t feature_byte = 0;           // cell 31
+  std::uint8_t option_byte = 0;
+  std::uint8_t clock_mhz = 0;              // cell 30
+  int cutoff_threshold = 0;                // 255 NiCd/NiMH auto, 0 LiPo auto
+  int rpm_control_value = 0;               // 0 = none known
+  int lipo_count = 0;
+
+  bool SettingsRead() const { return version_word <= kSettingsReadLimit; }
+  int ControllerType() const { return (version_word >> 8) & 0xFF; }
+};
+
+}  // namespace orv::settings

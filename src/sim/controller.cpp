@@ -1,0 +1,156 @@
+#include "sim/controller.h"
+
+namespace orv::sim {
+namespace {
+
+constexpr std::uint8_t kHandshakeRequest = 0xFE;
+constexpr std::uint8_t kReadCommand = 0x55;   // 'U'
+constexpr std::uint8_t kWriteCommand = 0x56;  // 'V'
+
+}  // namespace
+
+Controller::Controller(ControllerModel model) : model_(std::move(model)) {
+  mode_ = model_.setup_mode_at_start ? Mode::kSetup : Mode::kRunning;
+  lines_.reset_released = true;
+}
+
+void Controller::Advance(std::uint64_t t_ns) {
+  if (write_ && t_ns >= write_->done_ns) {
+    model_.cells[static_cast<std::size_t>(write_->address)] = write_->value;
+    write_.reset();
+  }
+  if (mode_ == Mode::kBooting && t_ns >= boot_done_ns_) {
+    mode_ = Mode::kSetup;
+    decode_ = Decode::kIdle;
+  }
+}
+
+std::uint8_t Controller::Cell(int address, std::uint64_t t_ns) {
+  Advance(t_ns);
+  return model_.cells[static_cast<std::size_t>(address & 0xFF)];
+}
+
+void Controller::OnLines(const PcLines& lines, std::uint64_t t_ns) {
+  Advance(t_ns);
+  const PcLines before = lines_;
+  lines_ = lines;
+
+  if (!lines.reset_released) {
+    if (mode_ != Mode::kHeldInReset) {
+      ++resets_;
+      if (write_) Advance(write_->done_ns);
+      mode_ = Mode::kHeldInReset;
+      in_bits_ = 0;
+      reply_pending_ = false;
+      decode_ = Decode::kIdle;
+      out_level_ = 0;
+    }
+    return;
+  }
+  if (mode_ == Mode::kHeldInReset) {
+    // The firmware looks at its data and clock pins when it starts: data
+    // high and clock low ask for setup mode.
+    if (lines.data == 1 && lines.clock == 0) {
+      mode_ = Mode::kBooting;
+      boot_done_ns_ = t_ns + model_.boot_time_ns;
+    } else {
+      mode_ = Mode::kRunning;
+    }
+    in_bits_ = 0;
+    return;
+  }
+
+  const bool shifting = mode_ == Mode::kSetup || faults_.echo_device;
+  if (!shifting) return;
+
+  const bool rising = before.clock == 0 && lines.clock == 1;
+  const bool falling = before.clock == 1 && lines.clock == 0;
+  if (rising) {
+    if (reply_pending_) Latch(t_ns);
+    in_shift_ = static_cast<std::uint8_t>((in_shift_ << 1) | (lines.data & 1));
+    if (++in_bits_ == 8) {
+      in_bits_ = 0;
+      OnByte(in_shift_, t_ns);
+      reply_pending_ = true;
+    }
+  } else if (falling) {
+    if (out_index_ < 8) {
+      out_level_ = (out_shift_ >> (7 - out_index_)) & 1;
+      ++out_index_;
+    }
+  } else if (lines.clock == 0 && reply_pending_) {
+    Latch(t_ns);
+  }
+}
+
+void Controller::Latch(std::uint64_t t_ns) {
+  out_shift_ = Reply(t_ns);
+  out_level_ = (out_shift_ >> 7) & 1;
+  out_index_ = 1;
+  reply_pending_ = false;
+}
+
+int Controller::DataLine(std::uint64_t t_ns) {
+  Advance(t_ns);
+  if (faults_.data_stuck_at) return *faults_.data_stuck_at;
+  return out_level_;
+}
+
+void Controller::OnByte(std::uint8_t byte, std::uint64_t t_ns) {
+  if (t_ns - last_byte_ns_ > model_.command_timeout_ns) decode_ = Decode::kIdle;
+  last_byte_ns_ = t_ns;
+  last_byte_ = byte;
+  bytes_received_.push_back(byte);
+  reply_ = ReplySource::Constant(0);
+  if (faults_.echo_device) {
+    reply_ = ReplySource::Constant(byte);
+    return;
+  }
+  switch (decode_) {
+    case Decode::kIdle:
+      if (byte == kHandshakeRequest) {
+        log_.push_back({DecodedCommand::Kind::kHandshake, 0, 0});
+        reply_ = ReplySource::Constant(kHandshakeAnswer);
+      } else if (byte == kReadCommand) {
+        decode_ = Decode::kReadAddress;
+        reply_ = ReplySource::Constant(byte);
+      } else if (byte == kWriteCommand) {
+        decode_ = Decode::kWriteAddress;
+        reply_ = ReplySource::Constant(byte);
+      }
+      break;
+    case Decode::kReadAddress:
+      address_ = byte;
+      log_.push_back({DecodedCommand::Kind::kRead, byte, Cell(byte, t_ns)});
+      reply_ = ReplySource::OfCell(byte);
+      decode_ = Decode::kDone;
+      break;
+    case Decode::kWriteAddress:
+      address_ = byte;
+      reply_ = ReplySource::Constant(byte);
+      decode_ = Decode::kWriteValue;
+      break;
+    case Decode::kWriteValue: {
+      log_.push_back({DecodedCommand::Kind::kWrite, address_, byte});
+      std::uint8_t stored = byte;
+      if (faults_.failing_write_cell && *faults_.failing_write_cell == address_) {
+        stored = static_cast<std::uint8_t>(byte + 1);
+      }
+      if (write_) Advance(write_->done_ns);
+      write_ = PendingWrite{address_, stored, t_ns + model_.eeprom_write_ns};
+      reply_ = ReplySource::OfCell(address_);
+      decode_ = Decode::kDone;
+      break;
+    }
+    case Decode::kDone:
+      // The byte that collects the answer.
+      decode_ = Decode::kIdle;
+      break;
+  }
+}
+
+std::uint8_t Controller::Reply(std::uint64_t t_ns) {
+  return reply_.from_cell ? Cell(reply_.value, t_ns) : static_cast<std::uint8_t>(reply_.value);
+}
+
+}  // namespace orv::sim

@@ -1,0 +1,123 @@
+// The emulated adapters: a serial and a parallel adapter with a controller
+// behind them, offered through the same platform interfaces as the real
+// ports, so everything above them runs unchanged.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/port_io.h"
+#include "platform/serial_port.h"
+#include "sim/controller.h"
+#include "sim/sim_clock.h"
+
+namespace orv::sim {
+
+// Faults of the serial port itself.
+struct PortFaults {
+  bool fail_get_config = false;
+  bool fail_set_config = false;
+  bool fail_set_timeouts = false;
+};
+
+// The serial adapter on one COM port: DTR data out, RTS clock, break reset
+// (break set = released), CTS data in, DSR loop-back of DTR.
+class SerialAdapter {
+ public:
+  SerialAdapter(Controller& controller, SimClock& clock)
+      : controller_(controller), clock_(clock) {}
+
+  Controller& controller() { return controller_; }
+  PortFaults& port_faults() { return port_faults_; }
+  bool is_open() const { return open_; }
+  std::uint64_t accesses() const { return accesses_; }
+  std::uint64_t escapes() const { return escapes_; }
+  std::uint64_t status_reads() const { return status_reads_; }
+  int dtr() const { return dtr_; }
+  int rts() const { return rts_; }
+  bool break_set() const { return break_; }
+
+ private:
+  friend class EmulatedSerialPort;
+  void Opened();
+  void Closed();
+  void Escape(platform::LineEscape escape);
+  std::uint32_t ModemStatus();
+  void Notify();
+
+  Controller& controller_;
+  SimClock& clock_;
+  PortFaults port_faults_;
+  bool open_ = false;
+  int dtr_ = 0;
+  int rts_ = 0;
+  bool break_ = false;
+  std::uint64_t accesses_ = 0;
+  std::uint64_t escapes_ = 0;
+  std::uint64_t status_reads_ = 0;
+};
+
+class EmulatedSerialPort final : public platform::SerialPort {
+ public:
+  explicit EmulatedSerialPort(SerialAdapter& adapter);
+  ~EmulatedSerialPort() override;
+
+  bool GetConfig(platform::SerialConfig* config) override;
+  bool SetConfig(const platform::SerialConfig& config) override;
+  bool SetReadTimeouts(const platform::ReadTimeouts& timeouts) override;
+  bool Escape(platform::LineEscape escape) override;
+  bool GetModemStatus(std::uint32_t* status) override;
+
+ private:
+  SerialAdapter& adapter_;
+  platform::SerialConfig config_;
+};
+
+// COM names with an emulated adapter; every other name goes to `fallback`
+// (the real ports) or fails when there is none.
+class EmulatedSerialPorts final : public platform::SerialPorts {
+ public:
+  explicit EmulatedSerialPorts(platform::SerialPorts* fallback = nullptr)
+      : fallback_(fallback) {}
+
+  void Attach(const std::string& com_name, SerialAdapter& adapter) {
+    adapters_[com_name] = &adapter;
+  }
+  std::unique_ptr<platform::SerialPort> Open(std::string_view com_name) override;
+
+ private:
+  platform::SerialPorts* fallback_;
+  std::map<std::string, SerialAdapter*, std::less<>> adapters_;
+};
+
+// The parallel adapter: D0 data out, D1 clock, D3 reset (1 released), data
+// in on status bit 6.
+class EmulatedParallelPort final : public platform::PortIo {
+ public:
+  EmulatedParallelPort(Controller& controller, SimClock& clock, std::uint16_t base = 0x378)
+      : controller_(controller), clock_(clock), base_(base) {}
+
+  void Out8(std::uint16_t address, std::uint8_t value) override;
+  std::uint16_t In16(std::uint16_t address) override;
+  void WritePortUshort(std::uint16_t address, std::uint16_t value) override;
+  std::uint32_t ReadPortUlong(std::uint16_t address) override;
+
+  std::uint8_t data_register() const { return data_; }
+  std::uint8_t control_register() const { return control_; }
+  std::uint64_t accesses() const { return accesses_; }
+
+ private:
+  void Write(std::uint16_t address, std::uint8_t value);
+  std::uint16_t Read(std::uint16_t address);
+
+  Controller& controller_;
+  SimClock& clock_;
+  std::uint16_t base_;
+  std::uint8_t data_ = 0;
+  std::uint8_t control_ = 0x20;
+  std::uint64_t accesses_ = 0;
+};
+
+}  // namespace orv::sim

@@ -1,0 +1,36 @@
+#include "sim/simulated_machine.h"
+
+namespace orv::sim {
+namespace {
+
+SimClock& PickClock(TimeBase base, std::unique_ptr<VirtualClock>& virtual_clock,
+                    std::unique_ptr<SystemSimClock>& system_clock) {
+  if (base == TimeBase::kVirtual) {
+    virtual_clock = std::make_unique<VirtualClock>();
+    return *virtual_clock;
+  }
+  system_clock = std::make_unique<SystemSimClock>();
+  return *system_clock;
+}
+
+}  // namespace
+
+SimulatedMachine::SimulatedMachine(ControllerModel model, TimeBase time_base,
+                                   std::string com_name, platform::SerialPorts* real_ports)
+    : sim_clock_(PickClock(time_base, virtual_clock_, system_clock_)),
+      controller_(std::move(model)),
+      serial_adapter_(controller_, sim_clock_),
+      serial_ports_(real_ports),
+      com_name_(std::move(com_name)) {
+  serial_ports_.Attach(com_name_, serial_adapter_);
+  platform_.serial_ports = &serial_ports_;
+  platform_.ticks = virtual_clock_ ? static_cast<platform::TickCounter*>(virtual_clock_.get())
+                                   : &system_ticks_;
+}
+
+void SimulatedMachine::AttachParallelAdapter() {
+  parallel_ = std::make_unique<EmulatedParallelPort>(controller_, sim_clock_);
+  platform_.port_io = parallel_.get();
+}
+
+}  // namespace orv::sim

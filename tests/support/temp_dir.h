@@ -1,0 +1,28 @@
+// A fresh directory under the system's temporary directory, removed again
+// with everything in it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace orv::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Whole-file helpers for byte comparisons.
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace orv::testing
