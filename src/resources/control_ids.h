@@ -72,3 +72,35 @@ inline constexpr int kLogFileItem = 1227;
 inline constexpr int kControllerInfoItem = 1240;
 
 }  // namespace orv::res
+
+namespace orv::res {
+
+// Lock Functions dialog 1203.
+inline constexpr int kLockReadButton = 1204;
+inline constexpr int kLockWriteButton = 1205;
+inline constexpr int kLockRcSetupCheck = 1206;
+inline constexpr int kLockTestprogramCheck = 1207;
+
+// Log File dialog 1226; its counter fields share the ids of the main
+// window's hidden counter fields (1177, 1178, 1179, 1192).
+inline constexpr int kLogReadButton = 1228;
+inline constexpr int kLogResetButton = 1183;
+inline constexpr int kLogWriteButton = 1229;
+inline constexpr int kLogDoneButton = 1;
+
+// RPM-Control dialog 1209.
+inline constexpr int kRpmPolesEdit = 1176;
+inline constexpr int kRpmFrequencyField = 1212;
+inline constexpr int kRpmReadButton = 1213;
+inline constexpr int kRpmWriteButton = 1214;
+inline constexpr int kRpmElectricalRpmField = 1215;
+inline constexpr int kRpmCalculateButton = 1216;
+inline constexpr int kRpmRotorSpeedEdit = 1218;
+inline constexpr int kRpmMotorRpmField = 1219;
+inline constexpr int kRpmGearRatioEdit = 1220;
+inline constexpr int kRpmSaveInputButton = 1221;
+inline constexpr int kRpmPValueEdit = 1241;
+inline constexpr int kRpmIValueEdit = 1242;
+inline constexpr int kRpmDoneButton = 1;
+
+}  // namespace orv::res
