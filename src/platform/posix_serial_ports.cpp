@@ -1,6 +1,7 @@
 #include "platform/posix_serial_ports.h"
 
 #include <cctype>
+#include <initializer_list>
 
 #include "platform/posix_serial_port.h"
 
@@ -17,28 +18,35 @@ bool IsComPrefix(std::string_view text) {
   return true;
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) on literal + string.
+std::string Message(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text.append(part);
+  return text;
+}
+
 }  // namespace
 
 bool ParseComMapping(std::string_view option, std::map<std::string, std::string>* devices,
                      std::string* error) {
   const std::size_t equals = option.find('=');
   if (equals == std::string_view::npos) {
-    *error = "expected COMn=/dev/path, got \"" + std::string(option) + "\"";
+    *error = Message({"expected COMn=/dev/path, got \"", option, "\""});
     return false;
   }
   const std::string_view name = option.substr(0, equals);
   const std::string_view path = option.substr(equals + 1);
   if (name.size() != kComPrefix.size() + 1 || !IsComPrefix(name) || name.back() < '1' ||
       name.back() > '8') {
-    *error = "\"" + std::string(name) + "\" is not a port from COM1 to COM8";
+    *error = Message({"\"", name, "\" is not a port from COM1 to COM8"});
     return false;
   }
   if (path.empty() || path.front() != '/') {
-    *error = "the device of " + std::string(name) + " must be an absolute path";
+    *error = Message({"the device of ", name, " must be an absolute path"});
     return false;
   }
   if (path.find('\0') != std::string_view::npos) {
-    *error = "the device of " + std::string(name) + " contains a NUL character";
+    *error = Message({"the device of ", name, " contains a NUL character"});
     return false;
   }
   (*devices)[std::string(kComPrefix) + name.back()] = std::string(path);
