@@ -110,8 +110,10 @@ std::unique_ptr<PosixSerialPort> PosixSerialPort::Open(const std::string& path,
     return nullptr;
   };
   if (::isatty(fd) == 0) return fail(path + " is not a terminal");
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) errno = EBUSY;
+  // Only a lock held elsewhere refuses the port; a device that takes no
+  // locks at all is held by TIOCEXCL alone.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    errno = EBUSY;
     return fail(path + " is in use");
   }
   if (::ioctl(fd, TIOCEXCL) != 0) return fail("cannot hold " + path + " exclusively");

@@ -156,6 +156,15 @@ TEST_F(PosixSerialPortTest, SecondOpenOfAHeldPortFailsUntilItIsClosed) {
   EXPECT_NE(OpenCom3(), nullptr);
 }
 
+TEST_F(PosixSerialPortTest, OpenedPortBlocksAgain) {
+  auto port = PosixSerialPort::Open(pty_.slave_path());
+  ASSERT_NE(port, nullptr);
+  const int flags = fcntl(port->fd(), F_GETFL);
+  ASSERT_GE(flags, 0);
+  EXPECT_EQ(flags & O_NONBLOCK, 0);
+  EXPECT_EQ(flags & O_ACCMODE, O_RDWR);
+}
+
 TEST_F(PosixSerialPortTest, PortLockedByAnotherProgramDoesNotOpen) {
   RawFd other(pty_.slave_path());
   ASSERT_EQ(flock(other.get(), LOCK_EX | LOCK_NB), 0);
