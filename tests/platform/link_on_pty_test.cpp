@@ -53,10 +53,11 @@ class LinkOnPty : public ::testing::Test {
 };
 
 TEST_F(LinkOnPty, OpenPortConfiguresThePty) {
+  testing::RawFd side(pty_.slave_path());  // before the port holds the pty
+  ASSERT_GE(side.get(), 0);
   link::Link& link = LinkOn("COM3");
   ASSERT_EQ(link.OpenPort(), 0) << error_text_;
   EXPECT_TRUE(state_.port_open);
-  testing::RawFd side(pty_.slave_path());
   const termios tio = side.Termios();
   EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B9600));
   EXPECT_EQ(tio.c_cflag & (CSIZE | PARENB | CSTOPB), static_cast<tcflag_t>(CS8));

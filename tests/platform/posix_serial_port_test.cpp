@@ -81,9 +81,11 @@ TEST_F(PosixSerialPortTest, SetConfigChangesOnlySpeedSizeParityAndStopBits) {
 // tcsetattr reports success when the device took any part of a change; a
 // pty takes the speed of 7E1 but not its size and parity.
 TEST_F(PosixSerialPortTest, ReportsAndUndoesAChangeTheDeviceTookOnlyInPart) {
+  // The side descriptor comes first: the port, once open, keeps others out.
+  RawFd side(pty_.slave_path());
+  ASSERT_GE(side.get(), 0);
   auto port = OpenCom3();
   ASSERT_NE(port, nullptr);
-  RawFd side(pty_.slave_path());
   const termios before = side.Termios();
   ASSERT_NE(cfgetospeed(&before), static_cast<speed_t>(B1200));
   EXPECT_FALSE(port->SetConfig({1200, 7, Parity::kEven, 1}));
@@ -94,9 +96,11 @@ TEST_F(PosixSerialPortTest, ReportsAndUndoesAChangeTheDeviceTookOnlyInPart) {
 }
 
 TEST_F(PosixSerialPortTest, RefusesAConfigTermiosCannotExpress) {
+  // The side descriptor comes first: the port, once open, keeps others out.
+  RawFd side(pty_.slave_path());
+  ASSERT_GE(side.get(), 0);
   auto port = OpenCom3();
   ASSERT_NE(port, nullptr);
-  RawFd side(pty_.slave_path());
   const termios before = side.Termios();
   for (const SerialConfig& bad :
        {SerialConfig{9601, 8, Parity::kNone, 1}, SerialConfig{9600, 9, Parity::kNone, 1},
