@@ -40,6 +40,7 @@ class PpdevPortIo final : public PortIo {
  public:
   // nullptr when no parallel port can be reached: none of parport0..2 can
   // be opened and claimed. The other ports are opened on first access.
+  // PPCLAIM waits while another program has claimed the port.
   static std::unique_ptr<PortIo> OpenIfAvailable();
   // The same with the devices looked up in `device_dir` instead of /dev.
   static std::unique_ptr<PortIo> OpenIfAvailable(const std::string& device_dir);

@@ -251,14 +251,15 @@ TEST(ParseComMapping, AcceptsComOneToEightWithAnAbsolutePath) {
   std::map<std::string, std::string> devices;
   std::string error;
   EXPECT_TRUE(ParseComMapping("COM1=/dev/ttyUSB0", &devices, &error)) << error;
-  EXPECT_TRUE(ParseComMapping("com8=/dev/serial/by-id/usb-FTDI_x-if00-port0", &devices, &error))
+  EXPECT_TRUE(
+      ParseComMapping("com8=/dev/serial/by-id/usb-Adapter_0001-if00-port0", &devices, &error))
       << error;
   EXPECT_TRUE(ParseComMapping("Com2=/dev/odd=name", &devices, &error)) << error;
   EXPECT_TRUE(ParseComMapping("COM1=/dev/ttyACM0", &devices, &error)) << error;  // replaces
   const std::map<std::string, std::string> expected = {
       {"COM1", "/dev/ttyACM0"},
       {"COM2", "/dev/odd=name"},
-      {"COM8", "/dev/serial/by-id/usb-FTDI_x-if00-port0"},
+      {"COM8", "/dev/serial/by-id/usb-Adapter_0001-if00-port0"},
   };
   EXPECT_EQ(devices, expected);
 }
