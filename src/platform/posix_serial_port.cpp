@@ -1,0 +1,224 @@
+#include "platform/posix_serial_port.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace orv::platform {
+namespace {
+
+constexpr std::uint32_t kMsPerVtime = 100;
+constexpr std::uint32_t kMaxVtime = 255;
+
+struct SpeedRow {
+  std::uint32_t baud;
+  speed_t speed;
+};
+
+constexpr std::array kSpeeds{
+    SpeedRow{50, B50},       SpeedRow{75, B75},         SpeedRow{110, B110},
+    SpeedRow{134, B134},     SpeedRow{150, B150},       SpeedRow{200, B200},
+    SpeedRow{300, B300},     SpeedRow{600, B600},       SpeedRow{1200, B1200},
+    SpeedRow{1800, B1800},   SpeedRow{2400, B2400},     SpeedRow{4800, B4800},
+    SpeedRow{9600, B9600},   SpeedRow{19200, B19200},   SpeedRow{38400, B38400},
+    SpeedRow{57600, B57600}, SpeedRow{115200, B115200}, SpeedRow{230400, B230400},
+};
+
+cc_t TenthsRoundedUp(std::uint32_t ms) {
+  const std::uint32_t tenths = ms / kMsPerVtime + (ms % kMsPerVtime != 0 ? 1 : 0);
+  return static_cast<cc_t>(std::min(tenths, kMaxVtime));
+}
+
+tcflag_t CharacterSize(int data_bits) {
+  switch (data_bits) {
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    case 8:
+      return CS8;
+    default:
+      return 0;
+  }
+}
+
+int DataBits(tcflag_t cflag) {
+  switch (cflag & CSIZE) {
+    case CS5:
+      return 5;
+    case CS6:
+      return 6;
+    case CS7:
+      return 7;
+    default:
+      return 8;
+  }
+}
+
+// The control flags a SerialConfig decides.
+constexpr tcflag_t kConfigFlags = CSIZE | PARENB | PARODD | CSTOPB;
+
+int SetError(std::string* error, const std::string& what) {
+  const int saved = errno;
+  if (error != nullptr) *error = what + ": " + std::strerror(saved);
+  return saved;
+}
+
+}  // namespace
+
+TermiosReadTimeout ToTermiosReadTimeout(const ReadTimeouts& timeouts) {
+  if (timeouts.total_constant_ms > 0) return {0, TenthsRoundedUp(timeouts.total_constant_ms)};
+  if (timeouts.interval_ms > 0) return {1, TenthsRoundedUp(timeouts.interval_ms)};
+  return {1, 0};
+}
+
+speed_t ToTermiosSpeed(std::uint32_t baud) {
+  for (const SpeedRow& row : kSpeeds) {
+    if (row.baud == baud) return row.speed;
+  }
+  return B0;
+}
+
+std::uint32_t FromTermiosSpeed(speed_t speed) {
+  for (const SpeedRow& row : kSpeeds) {
+    if (row.speed == speed) return row.baud;
+  }
+  return 0;
+}
+
+std::unique_ptr<PosixSerialPort> PosixSerialPort::Open(const std::string& path,
+                                                       std::string* error) {
+  // O_NONBLOCK: a modem port without carrier would block the open itself.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    SetError(error, "cannot open " + path);
+    return nullptr;
+  }
+  auto fail = [&](const std::string& what) {
+    const int saved = SetError(error, what);
+    ::close(fd);
+    errno = saved;
+    return nullptr;
+  };
+  if (::isatty(fd) == 0) return fail(path + " is not a terminal");
+  // Only a lock held elsewhere refuses the port; a device that takes no
+  // locks at all is held by TIOCEXCL alone.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    errno = EBUSY;
+    return fail(path + " is in use");
+  }
+  if (::ioctl(fd, TIOCEXCL) != 0) return fail("cannot hold " + path + " exclusively");
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return fail("cannot set " + path + " to blocking");
+  }
+  return std::unique_ptr<PosixSerialPort>(new PosixSerialPort(fd));
+}
+
+PosixSerialPort::~PosixSerialPort() {
+  ::ioctl(fd_, TIOCNXCL);
+  ::close(fd_);  // also drops the flock
+}
+
+bool PosixSerialPort::GetConfig(SerialConfig* config) {
+  termios tio{};
+  if (::tcgetattr(fd_, &tio) != 0) return false;
+  termios_ = tio;
+  have_termios_ = true;
+  config->baud = FromTermiosSpeed(::cfgetospeed(&tio));
+  config->data_bits = DataBits(tio.c_cflag);
+  config->parity = (tio.c_cflag & PARENB) == 0   ? Parity::kNone
+                   : (tio.c_cflag & PARODD) != 0 ? Parity::kOdd
+                                                 : Parity::kEven;
+  config->stop_bits = (tio.c_cflag & CSTOPB) != 0 ? 2 : 1;
+  return true;
+}
+
+bool PosixSerialPort::BaseTermios(termios* tio) {
+  if (!have_termios_) {
+    if (::tcgetattr(fd_, &termios_) != 0) return false;
+    have_termios_ = true;
+  }
+  *tio = termios_;
+  return true;
+}
+
+bool PosixSerialPort::SetConfig(const SerialConfig& config) {
+  const speed_t speed = ToTermiosSpeed(config.baud);
+  const tcflag_t size = CharacterSize(config.data_bits);
+  if (speed == B0 || size == 0 || (config.stop_bits != 1 && config.stop_bits != 2)) return false;
+
+  termios tio{};
+  if (!BaseTermios(&tio)) return false;
+  const termios before = tio;
+  tio.c_cflag &= ~kConfigFlags;
+  tio.c_cflag |= size;
+  if (config.parity != Parity::kNone) tio.c_cflag |= PARENB;
+  if (config.parity == Parity::kOdd) tio.c_cflag |= PARODD;
+  if (config.stop_bits == 2) tio.c_cflag |= CSTOPB;
+  if (::cfsetospeed(&tio, speed) != 0 || ::cfsetispeed(&tio, speed) != 0) return false;
+  if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return false;
+
+  // tcsetattr succeeds when any part of the change was made: check the rest
+  // and put the old settings back if the device refused some of it.
+  termios applied{};
+  if (::tcgetattr(fd_, &applied) != 0 || ::cfgetospeed(&applied) != speed ||
+      (applied.c_cflag & kConfigFlags) != (tio.c_cflag & kConfigFlags)) {
+    ::tcsetattr(fd_, TCSANOW, &before);
+    return false;
+  }
+  termios_ = applied;
+  return true;
+}
+
+bool PosixSerialPort::SetReadTimeouts(const ReadTimeouts& timeouts) {
+  termios tio{};
+  if (!BaseTermios(&tio)) return false;
+  const TermiosReadTimeout wanted = ToTermiosReadTimeout(timeouts);
+  tio.c_cc[VMIN] = wanted.vmin;
+  tio.c_cc[VTIME] = wanted.vtime;
+  if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return false;
+  termios_ = tio;
+  return true;
+}
+
+bool PosixSerialPort::Escape(LineEscape escape) {
+  int dtr = TIOCM_DTR;
+  int rts = TIOCM_RTS;
+  switch (escape) {
+    case LineEscape::kSetDtr:
+      return ::ioctl(fd_, TIOCMBIS, &dtr) == 0;
+    case LineEscape::kClrDtr:
+      return ::ioctl(fd_, TIOCMBIC, &dtr) == 0;
+    case LineEscape::kSetRts:
+      return ::ioctl(fd_, TIOCMBIS, &rts) == 0;
+    case LineEscape::kClrRts:
+      return ::ioctl(fd_, TIOCMBIC, &rts) == 0;
+    case LineEscape::kSetBreak:
+      return ::ioctl(fd_, TIOCSBRK) == 0;
+    case LineEscape::kClrBreak:
+      return ::ioctl(fd_, TIOCCBRK) == 0;
+  }
+  return false;
+}
+
+bool PosixSerialPort::GetModemStatus(std::uint32_t* status) {
+  int lines = 0;
+  if (::ioctl(fd_, TIOCMGET, &lines) != 0) return false;
+  std::uint32_t mapped = 0;
+  if ((lines & TIOCM_CTS) != 0) mapped |= kModemCts;
+  if ((lines & TIOCM_DSR) != 0) mapped |= kModemDsr;
+  *status = mapped;
+  return true;
+}
+
+}  // namespace orv::platform
