@@ -79,8 +79,7 @@ void LockFunctionsDialog::Read(ui::Window& window) {
   }
 
   if (protocol.ReadCell(kNeededSoftwareCell) > kSoftwareVersion) {
-    app_.shell().Message(nullptr, "Please download the latest version of this software!",
-                         "ERROR!");
+    app_.shell().Message(nullptr, "Please download the latest version of this software!", "ERROR!");
     return;
   }
   if ((form.version_word & kVersionBitsMask) < kFirstVersionWithLocks ||

@@ -159,8 +159,7 @@ void RpmControlDialog::Read(ui::Window& window) {
 void RpmControlDialog::Calculate(ui::Window& window) {
   app_.shell().SetCurrentWindow(&window);
   ReloadMotorData(window);
-  const int rotor_speed =
-      ReadFieldNumber(window, kRpmRotorSpeedEdit, kNumberChars, kNumberWidth);
+  const int rotor_speed = ReadFieldNumber(window, kRpmRotorSpeedEdit, kNumberChars, kNumberWidth);
   const RpmFigures figures = FiguresFromRotorSpeed(rotor_speed, app_.state().dialogs.motor);
   window.SetItemText(kRpmMotorRpmField, app::FormatInt("%4d", figures.motor_rpm));
   window.SetItemText(kRpmElectricalRpmField, app::FormatInt("%4d", figures.electrical_rpm));
@@ -175,6 +174,7 @@ void RpmControlDialog::Write(ui::Window& window) {
   app_.shell().SetCurrentWindow(&window);
 
   ReloadMotorData(window);
+  if (!HasConversion()) return;
   const int hz = ReadFieldNumber(window, kRpmFrequencyField, kNumberChars, kNumberWidth);
   form.rpm_control_value = hz;
   if (hz > kMaxFrequencyHz) {
@@ -187,7 +187,6 @@ void RpmControlDialog::Write(ui::Window& window) {
     app_.shell().Message(nullptr, "electr. frequ. motorphase min. 100 Hz!", "Error!");
     return;
   }
-  if (!HasConversion()) return;
   const int word = HzToRpmWord(type, hz).value_or(0);
 
   if (type == kTypeRpm21) {
@@ -221,9 +220,8 @@ void RpmControlDialog::Write(ui::Window& window) {
   window.Repaint();
   const int high = protocol.ReadCell(kRpmWordHighCell);
   const int stored = high * 256 + protocol.ReadCell(kRpmWordLowCell);
-  ShowFigures(window,
-              FiguresFromFrequency(RpmWordToHz(type, stored).value_or(0),
-                                   app_.state().dialogs.motor));
+  ShowFigures(window, FiguresFromFrequency(RpmWordToHz(type, stored).value_or(0),
+                                           app_.state().dialogs.motor));
   window.Repaint();
   app_.desktop().Beep();
 }

@@ -18,7 +18,9 @@ int ClampToInt(std::int64_t value) {
 
 // Pole counts are never 0 in memory (a 0 loads as 2); keep the division
 // safe all the same.
-int PolesDivisor(int poles) { return poles == 0 ? 2 : poles; }
+int PolesDivisor(int poles) {
+  return poles == 0 ? 2 : poles;
+}
 
 }  // namespace
 

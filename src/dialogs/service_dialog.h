@@ -3,6 +3,7 @@
 // fields.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "ui/window.h"
@@ -32,6 +33,8 @@ void ShowOnMainStatus(app::Application& app, std::string_view text);
 int ReadFieldNumber(const ui::Window& window, int id, std::size_t max_chars, int width);
 
 // Command ids arrive with notification bits above the low 16.
-inline int CommandId(int id) { return id & 0xFFFF; }
+inline int CommandId(int id) {
+  return id & 0xFFFF;
+}
 
 }  // namespace orv::dialogs

@@ -25,6 +25,8 @@ constexpr DialogTemplate kLockDialog{
 
 }  // namespace
 
-const DialogTemplate& LockDialogTemplate() { return kLockDialog; }
+const DialogTemplate& LockDialogTemplate() {
+  return kLockDialog;
+}
 
 }  // namespace orv::resources

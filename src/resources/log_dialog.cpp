@@ -32,6 +32,8 @@ constexpr DialogTemplate kLogDialog{
 
 }  // namespace
 
-const DialogTemplate& LogDialogTemplate() { return kLogDialog; }
+const DialogTemplate& LogDialogTemplate() {
+  return kLogDialog;
+}
 
 }  // namespace orv::resources

@@ -59,6 +59,8 @@ constexpr DialogTemplate kRpmDialog{
 
 }  // namespace
 
-const DialogTemplate& RpmDialogTemplate() { return kRpmDialog; }
+const DialogTemplate& RpmDialogTemplate() {
+  return kRpmDialog;
+}
 
 }  // namespace orv::resources

@@ -1,6 +1,5 @@
 #include "dialogs/dialog_rig.h"
 
-
 namespace orv::testing {
 
 sim::ControllerModel ModelWith(std::initializer_list<std::pair<int, int>> cells) {

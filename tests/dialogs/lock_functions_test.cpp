@@ -16,7 +16,8 @@ using testing::ModelWith;
 using testing::Transcript;
 using Lines = std::vector<std::string>;
 
-const char* const kNotAvailable = "box ERROR!|Function not available with \nthis version of controller!";
+const char* const kNotAvailable =
+    "box ERROR!|Function not available with \nthis version of controller!";
 
 struct LockView {
   bool rc_checked = false;
@@ -39,8 +40,8 @@ TEST(LockFunctions, ReadIdentifiesTheControllerAndShowsTheLocks) {
   };
   // Bit 0 set means RC setup allowed (box unchecked); bit 1 set locks the
   // test program (box checked).
-  for (const Case c : {Case{0x01, false, false}, Case{0x02, true, true},
-                       Case{0x00, true, false}, Case{0xFF, false, true}}) {
+  for (const Case c : {Case{0x01, false, false}, Case{0x02, true, true}, Case{0x00, true, false},
+                       Case{0xFF, false, true}}) {
     SCOPED_TRACE(c.lock_byte);
     DialogRig rig({.model = ModelWith({{13, c.lock_byte}, {31, 0x0F}})});
     LockView before;
@@ -98,8 +99,8 @@ TEST(LockFunctions, VersionChecks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type * 256 + c.version);
-    DialogRig rig({.model = ModelWith({{32, c.type}, {33, c.version}, {35, c.needed_software},
-                                       {31, 0x07}})});
+    DialogRig rig(
+        {.model = ModelWith({{32, c.type}, {33, c.version}, {35, c.needed_software}, {31, 0x07}})});
     LockView after;
     rig.Run(kLockFunctionsItem, kLockDialogTemplate, [&](ui::HeadlessWindow& window) {
       rig.controller().ClearLog();

@@ -61,8 +61,8 @@ TEST(LogFile, WriteSequenceFollowsFeatureByteAndControllerType) {
       {"type 0x40",
        0x4005,
        0x02,
-       {"W23=3", "W24=0", "W25=255", "W34=7", "W59=255", "W60=255", "W61=255", "W61=255",
-        "W62=255", "W63=255"}},
+       {"W23=3", "W24=0", "W25=255", "W34=7", "W59=255", "W60=255", "W61=255", "W61=255", "W62=255",
+        "W63=255"}},
       {"type 0x40 without the counter",
        0x4005,
        0x00,
@@ -71,7 +71,8 @@ TEST(LogFile, WriteSequenceFollowsFeatureByteAndControllerType) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DialogRig rig({.model = Counters(3, 0, 255, 7), .version_word = c.version_word,
+    DialogRig rig({.model = Counters(3, 0, 255, 7),
+                   .version_word = c.version_word,
                    .feature_byte = c.feature_byte});
     rig.Run(kLogFileItem, kLogDialogTemplate, [&](ui::HeadlessWindow& window) {
       window.Click(kLogReadButton);

@@ -49,20 +49,22 @@ TEST(RpmControl, OpensWithTheMotorDataAndOnlyReadSaveAndDoneEnabled) {
     EXPECT_EQ(rig.main().Text(kMaxFrequencyField), "   ");
     EXPECT_EQ(window.Text(kRpmPolesEdit), " 2");
     EXPECT_EQ(window.Text(kRpmGearRatioEdit), "1.00");
-    for (int id : {kRpmFrequencyField, kRpmElectricalRpmField, kRpmMotorRpmField,
-                   kRpmRotorSpeedEdit, kRpmCalculateButton, kRpmWriteButton, kRpmPValueEdit,
-                   kRpmIValueEdit}) {
+    for (int id :
+         {kRpmFrequencyField, kRpmElectricalRpmField, kRpmMotorRpmField, kRpmRotorSpeedEdit,
+          kRpmCalculateButton, kRpmWriteButton, kRpmPValueEdit, kRpmIValueEdit}) {
       EXPECT_FALSE(window.IsItemEnabled(id)) << id;
     }
-    for (int id : {kRpmPolesEdit, kRpmGearRatioEdit, kRpmSaveInputButton, kRpmReadButton,
-                   kRpmDoneButton}) {
+    for (int id :
+         {kRpmPolesEdit, kRpmGearRatioEdit, kRpmSaveInputButton, kRpmReadButton, kRpmDoneButton}) {
       EXPECT_TRUE(window.IsItemEnabled(id)) << id;
     }
     EXPECT_TRUE(window.Click(kRpmDoneButton));
     EXPECT_EQ(window.result(), kRpmDoneButton);
   });
   // Loading the motor data wrote it back in its normal form.
-  EXPECT_EQ(MotorBytes(rig), " 2\0\0" "1.00"s);
+  EXPECT_EQ(MotorBytes(rig),
+            " 2\0\0"
+            "1.00"s);
   EXPECT_TRUE(CellTraffic(rig.controller()).empty());
 }
 
@@ -80,16 +82,56 @@ TEST(RpmControl, ReadShowsTheFiguresOfTheStoredWord) {
     int rpm_control_value_after;
   };
   const Case cases[] = {
-      {"0x21 word 1000", kType21, Word(1000, 8, 1), 1000, "2", "1.00",
-       {" 158", "9480", "9480", "9480"}, " 8", " 5", 1000},
-      {"0x21 erased word", kType21, Word(0xFFFF, 8, 1), 1000, "2", "1.00",
-       {"   0", "   0", "   0", "   0"}, " 5", " 3", 0},
-      {"0x21 no value known", kType21, Word(1000, 8, 1), 0, "2", "1.00",
-       {" 158", "9480", "9480", "9480"}, " 5", " 3", 0},
-      {"0x20 word 1000 geared", kType20, Word(1000), 1000, "14", "2,5",
-       {" 171", "10260", "1465", " 586"}, nullptr, nullptr, 1000},
-      {"0x20 word 0", kType20, Word(0), 0, "2", "1", {"9192", "551520", "551520", "551520"},
-       nullptr, nullptr, 0},
+      {"0x21 word 1000",
+       kType21,
+       Word(1000, 8, 1),
+       1000,
+       "2",
+       "1.00",
+       {" 158", "9480", "9480", "9480"},
+       " 8",
+       " 5",
+       1000},
+      {"0x21 erased word",
+       kType21,
+       Word(0xFFFF, 8, 1),
+       1000,
+       "2",
+       "1.00",
+       {"   0", "   0", "   0", "   0"},
+       " 5",
+       " 3",
+       0},
+      {"0x21 no value known",
+       kType21,
+       Word(1000, 8, 1),
+       0,
+       "2",
+       "1.00",
+       {" 158", "9480", "9480", "9480"},
+       " 5",
+       " 3",
+       0},
+      {"0x20 word 1000 geared",
+       kType20,
+       Word(1000),
+       1000,
+       "14",
+       "2,5",
+       {" 171", "10260", "1465", " 586"},
+       nullptr,
+       nullptr,
+       1000},
+      {"0x20 word 0",
+       kType20,
+       Word(0),
+       0,
+       "2",
+       "1",
+       {"9192", "551520", "551520", "551520"},
+       nullptr,
+       nullptr,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,8 +237,8 @@ TEST(RpmControl, WriteStoresTheWordOfTheFrequencyAndShowsWhatReadsBack) {
     int read_back_hz;
   };
   const Case cases[] = {
-      {kType20, 100, 1727, 100},  {kType20, 2666, 46, 2687},  {kType20, 2501, 50, 2531},
-      {kType21, 2666, 38, 2706},  {kType21, 100, 1601, 100},
+      {kType20, 100, 1727, 100}, {kType20, 2666, 46, 2687}, {kType20, 2501, 50, 2531},
+      {kType21, 2666, 38, 2706}, {kType21, 100, 1601, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version_word * 10000 + c.hz);
@@ -338,7 +380,9 @@ TEST(RpmControl, SaveInputChecksThePoleCountAndStoresTheMotorData) {
     std::string stored;   // bytes 256.. afterwards
     const char* ratio_field;
   };
-  const std::string untouched = " 2\0\0" "1.00"s;
+  const std::string untouched =
+      " 2\0\0"
+      "1.00"s;
   const Case cases[] = {
       {"0", "2.5", "box Error!|number of poles : not permitted!", untouched, "2.5"},
       {"7", "2.5", "box Error!|number of poles : even!", untouched, "2.5"},
@@ -346,11 +390,26 @@ TEST(RpmControl, SaveInputChecksThePoleCountAndStoresTheMotorData) {
       {"101", "2.5", "box Error!|number of poles : even!", untouched, "2.5"},
       {"-4", "2.5", "box Error!|number of poles : not permitted!", untouched, "2.5"},
       {"many", "2.5", "box Error!|number of poles : not permitted!", untouched, "2.5"},
-      {"98", "2.5", nullptr, "98\0\0" "2.50"s, "2.5"},
-      {"14", "2,5", nullptr, "14\0\0" "2.50"s, "2,5"},
-      {"14", "12.5", nullptr, "14\0\0" "12.50"s, "12.5"},
-      {"14", "0", nullptr, "14\0\0" "1.00"s, "   1"},
-      {"14", "none", nullptr, "14\0\0" "1.00"s, "   1"},
+      {"98", "2.5", nullptr,
+       "98\0\0"
+       "2.50"s,
+       "2.5"},
+      {"14", "2,5", nullptr,
+       "14\0\0"
+       "2.50"s,
+       "2,5"},
+      {"14", "12.5", nullptr,
+       "14\0\0"
+       "12.50"s,
+       "12.5"},
+      {"14", "0", nullptr,
+       "14\0\0"
+       "1.00"s,
+       "   1"},
+      {"14", "none", nullptr,
+       "14\0\0"
+       "1.00"s,
+       "   1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.poles) + " " + c.ratio);

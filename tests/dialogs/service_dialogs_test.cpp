@@ -61,6 +61,30 @@ TEST(ServiceDialogs, OpenModallyOverTheMainWindowAtTheLimit) {
   }
 }
 
+TEST(ServiceDialogs, ReadWithoutAControllerChangesNothing) {
+  struct Case {
+    Opening opening;
+    int read_button;
+    int write_button;
+  };
+  const Case cases[] = {{kOpenings[0], kLockReadButton, kLockWriteButton},
+                        {kOpenings[1], kLogReadButton, kLogWriteButton},
+                        {kOpenings[2], kRpmReadButton, kRpmWriteButton}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opening.caption);
+    DialogRig rig;
+    rig.controller().faults().data_stuck_at = 1;
+    const int version_word = rig.app().state().form.version_word;
+    rig.Run(c.opening.command, c.opening.template_id, [&](ui::HeadlessWindow& window) {
+      window.Click(c.read_button);
+      EXPECT_FALSE(window.IsItemEnabled(c.write_button));
+    });
+    EXPECT_EQ(Transcript(rig.desktop()),
+              (Lines{std::string("modal ") + c.opening.caption, "box ERROR!|no connection!"}));
+    EXPECT_EQ(rig.app().state().form.version_word, version_word);
+  }
+}
+
 TEST(ServiceDialogs, TemplatesHaveTheirSizesAndFont) {
   struct Size {
     const resources::DialogTemplate& dialog;
@@ -94,14 +118,14 @@ TEST(RpmConversion, WordAndFrequencyPerControllerType) {
     int hz;
   };
   // Word to frequency.
-  for (const Case& c : {Case{0x20, 0, 9192}, Case{0x21, 0, 7380}, Case{0x20, 1000, 171},
-                        Case{0x21, 1000, 158}, Case{0x20, 46, 2687}, Case{0x21, 38, 2706},
-                        Case{0x20, 0xFFFF, 2}}) {
+  for (const Case& c :
+       {Case{0x20, 0, 9192}, Case{0x21, 0, 7380}, Case{0x20, 1000, 171}, Case{0x21, 1000, 158},
+        Case{0x20, 46, 2687}, Case{0x21, 38, 2706}, Case{0x20, 0xFFFF, 2}}) {
     EXPECT_EQ(dialogs::RpmWordToHz(c.type, c.word), c.hz) << c.type << " " << c.word;
   }
   // Frequency to word.
-  for (const Case& c : {Case{0x20, 1727, 100}, Case{0x20, 46, 2666}, Case{0x21, 38, 2666},
-                        Case{0x21, 1601, 100}}) {
+  for (const Case& c :
+       {Case{0x20, 1727, 100}, Case{0x20, 46, 2666}, Case{0x21, 38, 2666}, Case{0x21, 1601, 100}}) {
     EXPECT_EQ(dialogs::HzToRpmWord(c.type, c.hz), c.word) << c.type << " " << c.hz;
   }
   EXPECT_FALSE(dialogs::RpmWordToHz(0x40, 1000));
