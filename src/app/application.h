@@ -8,6 +8,10 @@
 #include "app/main_window.h"
 #include "app/setup_file.h"
 #include "app/shell.h"
+#include "dialogs/dialogs_state.h"
+#include "dialogs/lock_functions.h"
+#include "dialogs/log_file.h"
+#include "dialogs/rpm_control.h"
 #include "link/link.h"
 #include "platform/platform.h"
 #include "protocol/setup_protocol.h"
@@ -28,6 +32,7 @@ struct AppState {
   ShellState shell;
   link::LinkState link;
   settings::FormState form;
+  dialogs::DialogsState dialogs;
 };
 
 class Application final : public link::LinkHost {
@@ -49,6 +54,9 @@ class Application final : public link::LinkHost {
   link::Link& link() { return link_; }
   protocol::SetupProtocol& protocol() { return protocol_; }
   SetupFile& setup_file() { return setup_file_; }
+  dialogs::LockFunctionsDialog& lock_functions() { return lock_functions_; }
+  dialogs::LogFileDialog& log_file() { return log_file_; }
+  dialogs::RpmControlDialog& rpm_control() { return rpm_control_; }
 
   // Called at the start of each command of a window.
   void BeginCommand() { driver_error_shown_ = false; }
@@ -67,6 +75,9 @@ class Application final : public link::LinkHost {
   protocol::SetupProtocol protocol_;
   SetupFile setup_file_;
   MainWindow main_window_;
+  dialogs::LockFunctionsDialog lock_functions_;
+  dialogs::LogFileDialog log_file_;
+  dialogs::RpmControlDialog rpm_control_;
   bool driver_error_shown_ = false;
 };
 

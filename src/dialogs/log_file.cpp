@@ -1,0 +1,119 @@
+#include "dialogs/log_file.h"
+
+#include <array>
+
+#include "app/application.h"
+#include "app/text_format.h"
+#include "dialogs/service_dialog.h"
+#include "resources/control_ids.h"
+#include "resources/log_dialog.h"
+
+namespace orv::dialogs {
+namespace {
+
+using namespace orv::res;
+
+struct Counter {
+  int field;
+  int cell;
+};
+
+// In the order they are read and written; the blocked-motor counter last,
+// as only firmware with blocked-motor protection keeps it.
+constexpr std::array<Counter, 4> kCounters = {{
+    {kTransmitterCounterField, 23},
+    {kOvertempCounterField, 24},
+    {kUndervoltageCounterField, 25},
+    {kBlockedCounterField, 34},
+}};
+constexpr std::size_t kAlwaysWritten = 3;
+
+constexpr std::uint8_t kBlockedMotorFeature = 0x02;
+
+// ControllerType 0x40 also gets these cells erased by every Write; cell 61
+// twice, as that firmware expects.
+constexpr int kTypeWithErasedCells = 0x40;
+constexpr std::array<int, 6> kErasedCells = {59, 60, 61, 61, 62, 63};
+constexpr int kErased = 255;
+
+constexpr std::uint32_t kSettleMs = 100;
+constexpr std::size_t kCounterChars = 3;
+
+}  // namespace
+
+void LogFileDialog::Open(ui::Window& main) {
+  if (!MayOpenServiceDialog(app_, main)) return;
+  app_.desktop().RunModal(resources::LogDialogTemplate(), &main, *this);
+}
+
+void LogFileDialog::OnCommand(ui::Window& window, int id) {
+  app_.BeginCommand();
+  switch (CommandId(id)) {
+    case kLogReadButton:
+      Read(window);
+      break;
+    case kLogResetButton:
+      Reset(window);
+      break;
+    case kLogWriteButton:
+      Write(window);
+      break;
+    case kOkCommand:
+    case kCancelCommand:
+      Close(window, CommandId(id));
+      break;
+    default:
+      break;
+  }
+}
+
+void LogFileDialog::Read(ui::Window& window) {
+  protocol::SetupProtocol& protocol = app_.protocol();
+  if (protocol.ConnectSetup() != 0) return;
+  // The blocked-motor counter is read even where the firmware lacks it, so
+  // the field shows whatever the cell holds.
+  for (const Counter& counter : kCounters) {
+    window.SetItemText(counter.field, app::FormatInt("%2d", protocol.ReadCell(counter.cell)));
+  }
+  protocol.link().WaitMs(kSettleMs);
+  window.EnableItem(kLogResetButton, true);
+  window.EnableItem(kLogWriteButton, true);
+  window.Repaint();
+  app_.desktop().Beep();
+}
+
+void LogFileDialog::Reset(ui::Window& window) {
+  for (const Counter& counter : kCounters) window.SetItemText(counter.field, " 0");
+}
+
+void LogFileDialog::Write(ui::Window& window) {
+  protocol::SetupProtocol& protocol = app_.protocol();
+  const settings::FormState& form = app_.state().form;
+  if (protocol.ConnectSetup() != 0) return;
+
+  const std::size_t written =
+      (form.feature_byte & kBlockedMotorFeature) != 0 ? kCounters.size() : kAlwaysWritten;
+  for (std::size_t i = 0; i < written; ++i) {
+    const int value = ReadFieldNumber(window, kCounters[i].field, kCounterChars, 3);
+    if (protocol.WriteCell(kCounters[i].cell, value) != 0) {
+      ShowSecondWritingError(app_);
+      return;
+    }
+  }
+  if (form.ControllerType() == kTypeWithErasedCells) {
+    for (int cell : kErasedCells) {
+      if (protocol.WriteCell(cell, kErased) != 0) {
+        ShowSecondWritingError(app_);
+        return;
+      }
+    }
+  }
+  app_.desktop().Beep();
+}
+
+void LogFileDialog::Close(ui::Window& window, int id) {
+  ShowOnMainStatus(app_, " ");
+  window.End(id);
+}
+
+}  // namespace orv::dialogs

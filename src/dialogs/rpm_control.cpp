@@ -1,0 +1,256 @@
+#include "dialogs/rpm_control.h"
+
+#include <optional>
+
+#include "app/application.h"
+#include "app/text_format.h"
+#include "dialogs/rpm_conversion.h"
+#include "dialogs/service_dialog.h"
+#include "resources/control_ids.h"
+#include "resources/rpm_dialog.h"
+
+namespace orv::dialogs {
+namespace {
+
+using namespace orv::res;
+
+constexpr int kRcSetupCell = 12;
+constexpr int kRcSetupDone = 102;
+constexpr int kRpmWordHighCell = 27;
+constexpr int kRpmWordLowCell = 28;
+constexpr int kPValueCell = 36;
+constexpr int kIValueCell = 37;
+
+constexpr int kMinFrequencyHz = 100;
+constexpr int kMaxFrequencyHz = 2666;
+constexpr int kMinP = 1;
+constexpr int kMaxP = 10;
+constexpr int kMinI = 1;
+constexpr int kMaxI = 5;
+// I is stored reversed, so that the cell holds 5..1 for I 1..5.
+constexpr int kIStoredBase = 6;
+constexpr int kDefaultP = 5;
+constexpr int kDefaultI = 3;
+constexpr int kMaxPoles = 98;
+
+constexpr std::uint32_t kSettleMs = 100;
+constexpr std::size_t kNumberChars = 9;
+constexpr int kNumberWidth = 8;
+constexpr int kPiWidth = 2;
+
+constexpr const char* kBlankFigure = "  ";
+
+constexpr int kFigureFields[] = {kRpmFrequencyField, kRpmElectricalRpmField, kRpmMotorRpmField,
+                                 kRpmRotorSpeedEdit};
+
+}  // namespace
+
+void RpmControlDialog::Open(ui::Window& main) {
+  if (!MayOpenServiceDialog(app_, main)) return;
+  main.SetItemText(kMaxFrequencyField, "   ");
+  app_.desktop().RunModal(resources::RpmDialogTemplate(), &main, *this);
+  // The closed dialog must not stay the window the link reports to.
+  if (window_ != nullptr && app_.shell().current_window() == window_) {
+    app_.shell().SetCurrentWindow(&main);
+  }
+  window_ = nullptr;
+}
+
+void RpmControlDialog::OnInit(ui::Window& window) {
+  window_ = &window;
+  ReloadMotorData(window);
+}
+
+void RpmControlDialog::OnCommand(ui::Window& window, int id) {
+  app_.BeginCommand();
+  switch (CommandId(id)) {
+    case kRpmReadButton:
+      Read(window);
+      break;
+    case kRpmCalculateButton:
+      Calculate(window);
+      break;
+    case kRpmWriteButton:
+      Write(window);
+      break;
+    case kRpmSaveInputButton:
+      SaveInput(window);
+      break;
+    case kOkCommand:
+    case kCancelCommand:
+      window.End(CommandId(id));
+      break;
+    default:
+      break;
+  }
+}
+
+void RpmControlDialog::ReloadMotorData(ui::Window& window) {
+  app::MotorData& motor = app_.state().dialogs.motor;
+  app_.setup_file().LoadMotorData(&motor);
+  window.SetItemText(kRpmPolesEdit, app::FormatInt("%2d", motor.poles));
+  window.SetItemText(kRpmGearRatioEdit, app::FormatFloat("%1.2f", motor.gear_ratio));
+  window.Repaint();
+}
+
+void RpmControlDialog::ShowFigures(ui::Window& window, const RpmFigures& figures) {
+  window.SetItemText(kRpmFrequencyField, app::FormatInt("%4d", figures.frequency_hz));
+  window.SetItemText(kRpmElectricalRpmField, app::FormatInt("%4d", figures.electrical_rpm));
+  window.SetItemText(kRpmMotorRpmField, app::FormatInt("%4d", figures.motor_rpm));
+  window.SetItemText(kRpmRotorSpeedEdit, app::FormatInt("%4d", figures.rotor_speed));
+}
+
+void RpmControlDialog::BlankFigures(ui::Window& window) {
+  for (int field : kFigureFields) window.SetItemText(field, kBlankFigure);
+}
+
+bool RpmControlDialog::HasConversion() {
+  if (RpmConstantsFor(app_.state().form.ControllerType())) return true;
+  // No word conversion is known for this controller: writing a frequency
+  // into its word would set an RPM control nobody asked for.
+  app_.shell().Message(nullptr, "Function not available with \nthis version of controller!",
+                       "ERROR!");
+  return false;
+}
+
+void RpmControlDialog::Read(ui::Window& window) {
+  protocol::SetupProtocol& protocol = app_.protocol();
+  settings::FormState& form = app_.state().form;
+  const int type = form.ControllerType();
+
+  ReloadMotorData(window);
+  BlankFigures(window);
+  window.Repaint();
+  if (!HasConversion()) return;
+  protocol.link().WaitMs(kSettleMs);
+  if (protocol.ConnectSetup() != 0) return;
+
+  if (protocol.ReadCell(kRcSetupCell) != kRcSetupDone) {
+    app_.shell().Message(nullptr, "Available after setup with RC!", "ERROR!");
+    return;
+  }
+  const int high = protocol.ReadCell(kRpmWordHighCell);
+  const int word = high * 256 + protocol.ReadCell(kRpmWordLowCell);
+  int hz = RpmWordToHz(type, word).value_or(0);
+  if (word > kRpmWordNone) {
+    hz = 0;
+    form.rpm_control_value = 0;
+  }
+  ShowFigures(window, FiguresFromFrequency(hz, app_.state().dialogs.motor));
+
+  if (type == kTypeRpm21) {
+    const int p = protocol.ReadCell(kPValueCell);
+    const int i_stored = protocol.ReadCell(kIValueCell);
+    const bool known = form.rpm_control_value != 0;
+    window.SetItemText(kRpmPValueEdit, app::FormatInt("%2d", known ? p : kDefaultP));
+    window.SetItemText(kRpmIValueEdit,
+                       app::FormatInt("%2d", known ? kIStoredBase - i_stored : kDefaultI));
+    window.EnableItem(kRpmPValueEdit, true);
+    window.EnableItem(kRpmIValueEdit, true);
+  }
+
+  window.EnableItem(kRpmCalculateButton, true);
+  window.EnableItem(kRpmWriteButton, true);
+  window.EnableItem(kRpmRotorSpeedEdit, true);
+  window.Repaint();
+  app_.desktop().Beep();
+}
+
+void RpmControlDialog::Calculate(ui::Window& window) {
+  app_.shell().SetCurrentWindow(&window);
+  ReloadMotorData(window);
+  const int rotor_speed = ReadFieldNumber(window, kRpmRotorSpeedEdit, kNumberChars, kNumberWidth);
+  const RpmFigures figures = FiguresFromRotorSpeed(rotor_speed, app_.state().dialogs.motor);
+  window.SetItemText(kRpmMotorRpmField, app::FormatInt("%4d", figures.motor_rpm));
+  window.SetItemText(kRpmElectricalRpmField, app::FormatInt("%4d", figures.electrical_rpm));
+  window.SetItemText(kRpmFrequencyField, app::FormatInt("%4d", figures.frequency_hz));
+  window.Repaint();
+}
+
+void RpmControlDialog::Write(ui::Window& window) {
+  protocol::SetupProtocol& protocol = app_.protocol();
+  settings::FormState& form = app_.state().form;
+  const int type = form.ControllerType();
+  app_.shell().SetCurrentWindow(&window);
+
+  ReloadMotorData(window);
+  if (!HasConversion()) return;
+  const int hz = ReadFieldNumber(window, kRpmFrequencyField, kNumberChars, kNumberWidth);
+  form.rpm_control_value = hz;
+  if (hz > kMaxFrequencyHz) {
+    form.rpm_control_value = 0;
+    app_.shell().Message(nullptr, "electr. frequ. motorphase max 2500 Hz!", "Error!");
+    return;
+  }
+  if (hz < kMinFrequencyHz) {
+    form.rpm_control_value = 0;
+    app_.shell().Message(nullptr, "electr. frequ. motorphase min. 100 Hz!", "Error!");
+    return;
+  }
+  const int word = HzToRpmWord(type, hz).value_or(0);
+
+  if (type == kTypeRpm21) {
+    const int p = ReadFieldNumber(window, kRpmPValueEdit, kNumberChars, kPiWidth);
+    if (p < kMinP || p > kMaxP) {
+      app_.shell().Message(nullptr, "P: 1 - 10 !", "Error!");
+      return;
+    }
+    if (protocol.WriteCell(kPValueCell, p) != 0) {
+      ShowSecondWritingError(app_);
+      return;
+    }
+    const int i = ReadFieldNumber(window, kRpmIValueEdit, kNumberChars, kPiWidth);
+    if (i < kMinI || i > kMaxI) {
+      app_.shell().Message(nullptr, "I: 1 - 5 !", "Error!");
+      return;
+    }
+    if (protocol.WriteCell(kIValueCell, kIStoredBase - i) != 0) {
+      ShowSecondWritingError(app_);
+      return;
+    }
+  }
+
+  if (protocol.WriteCell(kRpmWordHighCell, word >> 8) != 0 ||
+      protocol.WriteCell(kRpmWordLowCell, word & 0xFF) != 0) {
+    ShowSecondWritingError(app_);
+    return;
+  }
+
+  BlankFigures(window);
+  window.Repaint();
+  const int high = protocol.ReadCell(kRpmWordHighCell);
+  const int stored = high * 256 + protocol.ReadCell(kRpmWordLowCell);
+  ShowFigures(window, FiguresFromFrequency(RpmWordToHz(type, stored).value_or(0),
+                                           app_.state().dialogs.motor));
+  window.Repaint();
+  app_.desktop().Beep();
+}
+
+void RpmControlDialog::SaveInput(ui::Window& window) {
+  const int poles = ReadFieldNumber(window, kRpmPolesEdit, kNumberChars, kNumberWidth);
+  // A negative count is refused with 0: it is no motor, and its sign would
+  // not fit the setup file's two places.
+  if (poles <= 0) {
+    app_.shell().Message(nullptr, "number of poles : not permitted!", "Error!");
+    return;
+  }
+  if (poles % 2 != 0) {
+    app_.shell().Message(nullptr, "number of poles : even!", "Error!");
+    return;
+  }
+  if (poles > kMaxPoles) {
+    app_.shell().Message(nullptr, "number of poles: 2 digits max!", "Error!");
+    return;
+  }
+
+  const std::string ratio_text =
+      app::CommaToPoint(window.ItemText(kRpmGearRatioEdit, kNumberChars));
+  float ratio = app::ScanFloat(ratio_text, kNumberWidth).value_or(0.0f);
+  if (ratio == 0.0f) {
+    ratio = 1.0f;
+    window.SetItemText(kRpmGearRatioEdit, app::FormatInt("%4d", 1));
+  }
+  app_.setup_file().StoreMotorData(poles, ratio);
+}
+
+}  // namespace orv::dialogs

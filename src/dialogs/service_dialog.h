@@ -1,0 +1,40 @@
+// What the three service dialogs share: the opening check, the report of a
+// failed write, the main window's status field and reading numbers from
+// fields.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "ui/window.h"
+
+namespace orv::app {
+class Application;
+}
+
+namespace orv::dialogs {
+
+// The first step of every opening command: the main window becomes the
+// CurrentWindow. Without settings read (VersionWord above 40000) shows
+// "Read values first!" and returns false.
+bool MayOpenServiceDialog(app::Application& app, ui::Window& main);
+
+// WriteCell has shown "writing error!" already; the dialog repeats it so
+// the user cannot miss that the controller now holds something else.
+void ShowSecondWritingError(app::Application& app);
+
+// Puts `text` into the main window's StatusField, leaves the field in its
+// resting (disabled) state and repaints the main window.
+void ShowOnMainStatus(app::Application& app, std::string_view text);
+
+// The number at the start of the first `max_chars` characters of the
+// field, read with field width `width` ("%<width>d"); 0 when the text does
+// not begin with a number.
+int ReadFieldNumber(const ui::Window& window, int id, std::size_t max_chars, int width);
+
+// Command ids arrive with notification bits above the low 16.
+inline int CommandId(int id) {
+  return id & 0xFFFF;
+}
+
+}  // namespace orv::dialogs
