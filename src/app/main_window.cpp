@@ -84,9 +84,9 @@ constexpr Route kRoutes[] = {
 // The main-window commands that talk to the controller: each makes the main
 // window the CurrentWindow before its handler runs.
 constexpr int kControllerCommands[] = {
-    kOpenUpdateFileItem, kReadButton,     kWriteButton,     kReadMemory1Item,
+    kOpenUpdateFileItem, kReadButton,       kWriteButton,      kReadMemory1Item,
     kReadMemory2Item,    kWriteMemory1Item, kWriteMemory2Item, kLockFunctionsItem,
-    kCalibrateItem,      kRpmSetupButton, kLogFileItem,     kControllerInfoItem,
+    kCalibrateItem,      kRpmSetupButton,   kLogFileItem,      kControllerInfoItem,
 };
 
 bool TalksToController(int command) {

@@ -59,10 +59,10 @@ TEST_P(WaitMsLasts, TheFullTimeAlsoAcrossTheWrapAround) {
   EXPECT_EQ(f.rig.clock().NowNs() - start, c.ms * kNsPerMs + tick_read);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Waits, WaitMsLasts,
-    ::testing::Values(WaitCase{0, 1}, WaitCase{0, 150}, WaitCase{0xFFFFFFFFu, 5},
-                      WaitCase{0xFFFFFFFFu - 2, 10}, WaitCase{0xFFFFFFFFu - 99, 500}));
+INSTANTIATE_TEST_SUITE_P(Waits, WaitMsLasts,
+                         ::testing::Values(WaitCase{0, 1}, WaitCase{0, 150},
+                                           WaitCase{0xFFFFFFFFu, 5}, WaitCase{0xFFFFFFFFu - 2, 10},
+                                           WaitCase{0xFFFFFFFFu - 99, 500}));
 
 TEST(WaitMs, AcrossTheWrapAroundTheTickCounterReallyWraps) {
   OpenPortRig f;

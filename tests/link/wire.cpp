@@ -8,12 +8,18 @@ using sim::LineEvent;
 
 std::string EscapeName(LineEscape escape) {
   switch (escape) {
-    case LineEscape::kSetDtr: return "DTR1";
-    case LineEscape::kClrDtr: return "DTR0";
-    case LineEscape::kSetRts: return "RTS1";
-    case LineEscape::kClrRts: return "RTS0";
-    case LineEscape::kSetBreak: return "BRK1";
-    case LineEscape::kClrBreak: return "BRK0";
+    case LineEscape::kSetDtr:
+      return "DTR1";
+    case LineEscape::kClrDtr:
+      return "DTR0";
+    case LineEscape::kSetRts:
+      return "RTS1";
+    case LineEscape::kClrRts:
+      return "RTS0";
+    case LineEscape::kSetBreak:
+      return "BRK1";
+    case LineEscape::kClrBreak:
+      return "BRK0";
   }
   return "?";
 }

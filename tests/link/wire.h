@@ -20,7 +20,6 @@ std::vector<int> BitsAtRisingClock(const std::vector<sim::LineEvent>& events);
 
 // DTR at each CTS sample: the status read that follows the clock-high waits
 // of a bit cycle (`reads_before_sample` reads after the last line change).
-std::vector<int> DtrAtSamples(const std::vector<sim::LineEvent>& events,
-                              int reads_before_sample);
+std::vector<int> DtrAtSamples(const std::vector<sim::LineEvent>& events, int reads_before_sample);
 
 }  // namespace orv::testing
