@@ -39,7 +39,8 @@ void SerialAdapter::Escape(LineEscape escape) {
     case LineEscape::kClrBreak: break_ = false; break;
   }
   if (recording_) {
-    line_events_.push_back({LineEvent::Kind::kEscape, escape, dtr_, rts_, break_, 0});
+    line_events_.push_back(
+        {LineEvent::Kind::kEscape, escape, dtr_, rts_, break_, 0, clock_.NowNs()});
   }
   Notify();
 }
@@ -55,7 +56,8 @@ std::uint32_t SerialAdapter::ModemStatus() {
   }
   if (recording_) {
     line_events_.push_back(
-        {LineEvent::Kind::kStatusRead, LineEscape::kClrDtr, dtr_, rts_, break_, status});
+        {LineEvent::Kind::kStatusRead, LineEscape::kClrDtr, dtr_, rts_, break_, status,
+         clock_.NowNs()});
   }
   return status;
 }

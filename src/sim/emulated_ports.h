@@ -32,6 +32,7 @@ struct LineEvent {
   int rts = 0;
   bool break_set = false;
   std::uint32_t status = 0;  // kStatusRead: the modem status read
+  std::uint64_t t_ns = 0;
 };
 
 // The serial adapter on one COM port: DTR data out, RTS clock, break reset
