@@ -119,12 +119,12 @@ TEST_P(ConnectRefused, ShowsOneBoxAndFails) {
   EXPECT_EQ(f.rig.controller().resets(), 1);  // one restart, no retries
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, ConnectRefused,
-    ::testing::Values(RefusalCase{"Echo", true, std::nullopt, "device not supported!"},
-                      RefusalCase{"CtsLow", false, 0, "no connection!"},
-                      RefusalCase{"CtsHigh", false, 1, "no connection!"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, ConnectRefused,
+                         ::testing::Values(RefusalCase{"Echo", true, std::nullopt,
+                                                       "device not supported!"},
+                                           RefusalCase{"CtsLow", false, 0, "no connection!"},
+                                           RefusalCase{"CtsHigh", false, 1, "no connection!"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct AdapterFailureCase {
   const char* name;
