@@ -84,6 +84,21 @@ constexpr Route kRoutes[] = {
     {kControllerInfoItem, kControllerInfoItem, NotYet},
 };
 
+// The main-window commands that talk to the controller: each makes the main
+// window the CurrentWindow before its handler runs.
+constexpr int kControllerCommands[] = {
+    kOpenUpdateFileItem, kReadButton,       kWriteButton,      kReadMemory1Item,
+    kReadMemory2Item,    kWriteMemory1Item, kWriteMemory2Item, kLockFunctionsItem,
+    kCalibrateItem,      kRpmSetupButton,   kLogFileItem,      kControllerInfoItem,
+};
+
+bool TalksToController(int command) {
+  for (int id : kControllerCommands) {
+    if (id == command) return true;
+  }
+  return false;
+}
+
 std::string WorkingDirectory() {
   std::array<char, 4096> buffer{};
   if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -134,6 +149,7 @@ void MainWindow::SelectPortFromName(ui::Window& window) {
 void MainWindow::OnCommand(ui::Window& window, int id) {
   const int command = id & 0xFFFF;
   app_.BeginCommand();
+  if (TalksToController(command)) app_.shell().SetCurrentWindow(&window);
   for (const Route& route : kRoutes) {
     if (command >= route.first && command <= route.last) {
       route.handler(app_, *this, window, command);

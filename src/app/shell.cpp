@@ -6,6 +6,8 @@ namespace orv::app {
 namespace {
 
 constexpr std::size_t kStatusBlanks = 80;
+// Kept text and blanks together fill at most the 204 characters of a status.
+constexpr std::size_t kStatusKeptChars = 204 - kStatusBlanks;
 
 }  // namespace
 
@@ -26,7 +28,7 @@ void Shell::ShowStatus() {
     if (code < 32 || code > 127) break;
     shown.push_back(c);
   }
-  shown.resize(std::min(shown.size(), kStatusTextChars - kStatusBlanks));
+  shown.resize(std::min(shown.size(), kStatusKeptChars));
   shown.append(kStatusBlanks, ' ');
   if (state_.current_window == nullptr) return;
   state_.current_window->SetItemText(res::kStatusField, shown);

@@ -71,6 +71,10 @@ void Controller::OnLines(const PcLines& lines, std::uint64_t t_ns) {
     if (++in_bits_ == 8) {
       in_bits_ = 0;
       OnByte(in_shift_, t_ns);
+      if (!faults_.scripted_replies.empty()) {
+        reply_ = ReplySource::Constant(faults_.scripted_replies.front());
+        faults_.scripted_replies.pop_front();
+      }
       reply_pending_ = true;
     }
   } else if (falling) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,6 +56,9 @@ struct Faults {
   bool echo_device = false;
   // Writes of this cell store a different value than the one sent.
   std::optional<int> failing_write_cell;
+  // Replies to the next bytes taken, in this order, in place of what the
+  // firmware would answer (the command decoder still runs).
+  std::deque<std::uint8_t> scripted_replies;
 };
 
 // Levels the PC drives. `reset_released` true lets the controller run.

@@ -38,6 +38,10 @@ void SerialAdapter::Escape(LineEscape escape) {
     case LineEscape::kSetBreak: break_ = true; break;
     case LineEscape::kClrBreak: break_ = false; break;
   }
+  if (recording_) {
+    line_events_.push_back(
+        {LineEvent::Kind::kEscape, escape, dtr_, rts_, break_, 0, clock_.NowNs()});
+  }
   Notify();
 }
 
@@ -45,9 +49,16 @@ std::uint32_t SerialAdapter::ModemStatus() {
   clock_.ChargePortAccess();
   ++accesses_;
   ++status_reads_;
-  if (controller_.faults().no_adapter) return 0;
-  std::uint32_t status = dtr_ != 0 ? platform::kModemDsr : 0;
-  if (controller_.DataLine(clock_.NowNs()) != 0) status |= platform::kModemCts;
+  std::uint32_t status = 0;
+  if (!controller_.faults().no_adapter) {
+    if (dtr_ != 0) status |= platform::kModemDsr;
+    if (controller_.DataLine(clock_.NowNs()) != 0) status |= platform::kModemCts;
+  }
+  if (recording_) {
+    line_events_.push_back(
+        {LineEvent::Kind::kStatusRead, LineEscape::kClrDtr, dtr_, rts_, break_, status,
+         clock_.NowNs()});
+  }
   return status;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/port_io.h"
 #include "platform/serial_port.h"
@@ -20,6 +21,18 @@ struct PortFaults {
   bool fail_get_config = false;
   bool fail_set_config = false;
   bool fail_set_timeouts = false;
+};
+
+// One access to the serial adapter, with the lines as they stand after it.
+struct LineEvent {
+  enum class Kind { kEscape, kStatusRead };
+  Kind kind = Kind::kEscape;
+  platform::LineEscape escape = platform::LineEscape::kClrDtr;  // kEscape only
+  int dtr = 0;
+  int rts = 0;
+  bool break_set = false;
+  std::uint32_t status = 0;  // kStatusRead: the modem status read
+  std::uint64_t t_ns = 0;
 };
 
 // The serial adapter on one COM port: DTR data out, RTS clock, break reset
@@ -39,6 +52,13 @@ class SerialAdapter {
   int rts() const { return rts_; }
   bool break_set() const { return break_; }
 
+  // Keeps every escape and status read from now on (clears what was kept).
+  void RecordLines(bool on) {
+    recording_ = on;
+    line_events_.clear();
+  }
+  const std::vector<LineEvent>& line_events() const { return line_events_; }
+
  private:
   friend class EmulatedSerialPort;
   void Opened();
@@ -57,6 +77,8 @@ class SerialAdapter {
   std::uint64_t accesses_ = 0;
   std::uint64_t escapes_ = 0;
   std::uint64_t status_reads_ = 0;
+  bool recording_ = false;
+  std::vector<LineEvent> line_events_;
 };
 
 class EmulatedSerialPort final : public platform::SerialPort {

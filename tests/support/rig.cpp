@@ -6,15 +6,21 @@ namespace orv::testing {
 
 Rig::Rig(RigOptions options)
     : options_(std::move(options)),
-      machine_(options_.model, sim::TimeBase::kVirtual, options_.adapter_port) {
+      machine_(options_.model, sim::TimeBase::kVirtual, options_.adapter_port, &second_ports_) {
   if (options_.parallel_adapter) machine_.AttachParallelAdapter();
+  if (!options_.second_adapter_port.empty()) {
+    second_controller_ = std::make_unique<sim::Controller>(options_.model);
+    second_adapter_ =
+        std::make_unique<sim::SerialAdapter>(*second_controller_, *machine_.virtual_clock());
+    second_ports_.Attach(options_.second_adapter_port, *second_adapter_);
+  }
   app::AppOptions app_options;
-  app_options.start_directory = dir_.path();
+  app_options.start_directory = options_.start_directory.value_or(dir_.path());
   app_ = std::make_unique<app::Application>(machine_.platform(), desktop_, app_options);
 }
 
 ui::HeadlessWindow& Rig::OpenMainWindow() {
-  if (!options_.setup_port.empty()) WriteBytes(dir_.File("dediriv.cfg"), options_.setup_port);
+  if (!options_.setup_port.empty()) WriteBytes(SetupFilePath(), options_.setup_port);
   main_ = &desktop_.Open(resources::MainWindowTemplate(), app_->main_window_procedure());
   return *main_;
 }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/application.h"
 #include "sim/controller_file.h"
+#include "sim/emulated_ports.h"
 #include "sim/simulated_machine.h"
 #include "support/temp_dir.h"
 #include "ui/headless.h"
@@ -17,8 +19,12 @@ namespace orv::testing {
 struct RigOptions {
   sim::ControllerModel model = sim::DefaultControllerModel();
   std::string adapter_port = "COM1";  // where the emulated adapter sits
-  std::string setup_port = "COM1";    // the port name the setup file holds
+  std::string setup_port = "COM1";    // the port name the setup file holds; "" = no file
   bool parallel_adapter = false;
+  // A second adapter, with a controller of its own, on this COM name.
+  std::string second_adapter_port;
+  // Overrides the fresh temporary start directory (a missing one, say).
+  std::optional<std::string> start_directory;
 };
 
 class Rig {
@@ -30,16 +36,26 @@ class Rig {
 
   sim::SimulatedMachine& machine() { return machine_; }
   sim::Controller& controller() { return machine_.controller(); }
+  sim::SerialAdapter& adapter() { return machine_.serial_adapter(); }
+  // The second adapter and its controller (second_adapter_port set).
+  sim::SerialAdapter& second_adapter() { return *second_adapter_; }
+  sim::Controller& second_controller() { return *second_controller_; }
   sim::VirtualClock& clock() { return *machine_.virtual_clock(); }
   ui::HeadlessDesktop& desktop() { return desktop_; }
   app::Application& app() { return *app_; }
+  link::Link& link() { return app_->link(); }
+  link::LinkState& link_state() { return app_->state().link; }
   ui::HeadlessWindow& main() { return *main_; }
   const TempDir& dir() const { return dir_; }
+  std::string SetupFilePath() const { return dir_.File("dediriv.cfg"); }
 
  private:
   RigOptions options_;
   TempDir dir_;
+  sim::EmulatedSerialPorts second_ports_;
   sim::SimulatedMachine machine_;
+  std::unique_ptr<sim::Controller> second_controller_;
+  std::unique_ptr<sim::SerialAdapter> second_adapter_;
   ui::HeadlessDesktop desktop_;
   std::unique_ptr<app::Application> app_;
   ui::HeadlessWindow* main_ = nullptr;
