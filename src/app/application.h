@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "protocol/setup_protocol.h"
 #include "settings/form_state.h"
+#include "settings/settings_editor.h"
 #include "ui/desktop.h"
 
 namespace orv::app {
@@ -49,6 +50,7 @@ class Application final : public link::LinkHost {
   link::Link& link() { return link_; }
   protocol::SetupProtocol& protocol() { return protocol_; }
   SetupFile& setup_file() { return setup_file_; }
+  settings::SettingsEditor& settings_editor() { return settings_editor_; }
 
   // Called at the start of each command of a window.
   void BeginCommand() { driver_error_shown_ = false; }
@@ -66,6 +68,7 @@ class Application final : public link::LinkHost {
   link::Link link_;
   protocol::SetupProtocol protocol_;
   SetupFile setup_file_;
+  settings::SettingsEditor settings_editor_;
   MainWindow main_window_;
   bool driver_error_shown_ = false;
 };
