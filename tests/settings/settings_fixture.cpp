@@ -97,4 +97,8 @@ int Beeps(const ui::HeadlessDesktop& desktop) {
   return beeps;
 }
 
+bool IsBlank(const std::string& text) {
+  return !text.empty() && text.find_first_not_of(' ') == std::string::npos;
+}
+
 }  // namespace orv::testing

@@ -44,6 +44,8 @@ struct Box {
 };
 std::vector<Box> Boxes(const ui::HeadlessDesktop& desktop);
 int Beeps(const ui::HeadlessDesktop& desktop);
+// Spaces only, at least one (how ReportFailure leaves the StatusField).
+bool IsBlank(const std::string& text);
 
 inline constexpr int kMainOwner = 1134;
 
