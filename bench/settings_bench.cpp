@@ -2,6 +2,7 @@
 // controller on the system clock, each reported against the waits the
 // setup protocol prescribes for the traffic it caused ("ratio" counter).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/application.h"
 #include "resources/control_ids.h"
@@ -24,8 +24,8 @@ namespace {
 // Prescribed waits per operation, in milliseconds.
 constexpr double kReadCellWaitMs = 15;
 constexpr double kWriteCellWaitMs = 40;
-constexpr double kRestartWaitMs = 600;         // reset held 100, boot 500
-constexpr double kAdapterDetectWaitMs = 300;   // two loop-back checks of 150
+constexpr double kRestartWaitMs = 600;        // reset held 100, boot 500
+constexpr double kAdapterDetectWaitMs = 300;  // two loop-back checks of 150
 
 sim::ControllerModel BenchController() {
   std::string error;

@@ -14,7 +14,7 @@ constexpr int kVoltsChars = 8;  // "%8f"
 // numbers as the firmware's tables hold them.
 struct ThresholdScale {
   int type;
-  int multiplier;       // to volts: (multiplier * value) * volts_per_unit
+  int multiplier;  // to volts: (multiplier * value) * volts_per_unit
   float volts_per_unit;
   float units_per_volt;  // from volts
 };

@@ -56,7 +56,7 @@ inline constexpr int kRcSetupMarker = 102;    // cell 12 once set up with the tr
 inline constexpr int kRpmControlMarker = 85;  // cell 11 while RPM control is set up
 inline constexpr int kEmptyMemory = 255;      // chopping code of an empty model memory
 inline constexpr int kErasedByte = 0xFF;
-inline constexpr int kSoftwareVersion = 32;   // ours; cell 35 above it needs a newer program
+inline constexpr int kSoftwareVersion = 32;  // ours; cell 35 above it needs a newer program
 // VersionWord above this: no settings have been read.
 inline constexpr int kSettingsReadLimit = 40000;
 inline constexpr int kVersionWordAtStart = 50000;
@@ -67,7 +67,9 @@ inline constexpr int kControllerType20 = 0x20;
 inline constexpr int kControllerType21 = 0x21;
 inline constexpr int kControllerType40 = 0x40;
 
-inline constexpr int ControllerTypeOf(int version_word) { return (version_word >> 8) & 0xFF; }
+inline constexpr int ControllerTypeOf(int version_word) {
+  return (version_word >> 8) & 0xFF;
+}
 // Model memories exist when the low twelve bits are 3 or more: from version
 // byte 3 on for ControllerType 0x20, always for 0x21 (its type bit 8 counts).
 inline constexpr int kFirstVersionWithMemories = 3;
@@ -80,7 +82,9 @@ inline constexpr bool RefusesReducePowerWithRpmControl(int version_word) {
   return (version_word & 0xF000) >= 0x8000;
 }
 // ControllerTypes 0x20 to 0x2F.
-inline constexpr bool IsType2x(int version_word) { return (version_word & 0xF000) == 0x2000; }
+inline constexpr bool IsType2x(int version_word) {
+  return (version_word & 0xF000) == 0x2000;
+}
 
 // The eight settings kept as main settings and in each model memory.
 enum class Block { kMain, kMemory1, kMemory2 };
@@ -97,8 +101,7 @@ enum class Slot {
 inline constexpr int kSlotCount = 8;
 inline constexpr std::array<std::array<int, kSlotCount>, 3> kBlockCells = {{
     {kMainOptionByteCell, kMainChoppingCodeCell, kMainBrakeCell, kMainTimingCodeCell,
-     kMainStartupPowerCell, kMainOvertempCell, kMainCutoffThresholdCell,
-     kMainLowVoltageModeCell},
+     kMainStartupPowerCell, kMainOvertempCell, kMainCutoffThresholdCell, kMainLowVoltageModeCell},
     {40, 41, 42, 43, 44, 45, 46, 47},
     {50, 51, 52, 53, 54, 55, 56, 57},
 }};
@@ -108,7 +111,7 @@ inline constexpr int BlockCell(Block block, Slot slot) {
 
 // OptionByte bits.
 inline constexpr std::uint8_t kOptionTimingByHand = 0x01;
-inline constexpr std::uint8_t kOptionUnused = 0x02;  // always written 0
+inline constexpr std::uint8_t kOptionUnused = 0x02;          // always written 0
 inline constexpr std::uint8_t kOptionForwardReverse = 0x04;  // main settings only
 inline constexpr std::uint8_t kOptionRpmLimit = 0x08;
 inline constexpr std::uint8_t kOptionFreeWheeling = 0x10;

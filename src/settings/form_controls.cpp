@@ -24,9 +24,9 @@ void BlankMainOnlyFields(ui::Window& window, std::string_view max_frequency_text
                  kBlockedCounterField}) {
     window.EnableItem(id, false);
   }
-  for (int id : {kFullSpeedPulseField, kNeutralPulseField, kStopPulseField,
-                 kTransmitterCounterField, kOvertempCounterField, kUndervoltageCounterField,
-                 kBlockedCounterField}) {
+  for (int id :
+       {kFullSpeedPulseField, kNeutralPulseField, kStopPulseField, kTransmitterCounterField,
+        kOvertempCounterField, kUndervoltageCounterField, kBlockedCounterField}) {
     window.SetItemText(id, kOneSpace);
   }
   window.Repaint();

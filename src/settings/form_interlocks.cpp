@@ -26,17 +26,36 @@ constexpr float kHighestVolts = 10.5f;
 bool FormInterlocks::OnCommand(ui::Window& window, int id) {
   switch (id) {
     case kChop78Radio:
-    case kChop156Radio: ChoppingClicked(window, id); return true;
-    case kIgnoreRadio: IgnoreClicked(window); return true;
+    case kChop156Radio:
+      ChoppingClicked(window, id);
+      return true;
+    case kIgnoreRadio:
+      IgnoreClicked(window);
+      return true;
     case kReducePowerRadio:
-    case kSwitchOffRadio: CutoffModeClicked(window, id); return true;
-    case kNicdThresholdCheck: NicdThresholdClicked(window); return true;
-    case kLipoThresholdCheck: LipoThresholdClicked(window); return true;
-    case kNicdBatteryRadio: NicdBatteryClicked(window); return true;
-    case kLipoBatteryRadio: LipoBatteryClicked(window); return true;
-    case kLipoCountEdit: LipoCountChanged(window); return true;
-    case kRpmControlCheck: RpmControlClicked(window); return true;
-    default: return false;
+    case kSwitchOffRadio:
+      CutoffModeClicked(window, id);
+      return true;
+    case kNicdThresholdCheck:
+      NicdThresholdClicked(window);
+      return true;
+    case kLipoThresholdCheck:
+      LipoThresholdClicked(window);
+      return true;
+    case kNicdBatteryRadio:
+      NicdBatteryClicked(window);
+      return true;
+    case kLipoBatteryRadio:
+      LipoBatteryClicked(window);
+      return true;
+    case kLipoCountEdit:
+      LipoCountChanged(window);
+      return true;
+    case kRpmControlCheck:
+      RpmControlClicked(window);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -143,8 +162,7 @@ void FormInterlocks::SelectBattery(ui::Window& window, bool lipo, bool blank_fie
 void FormInterlocks::LipoCountChanged(ui::Window& window) {
   if (!SettingsRead()) return;
   form_.lipo_count =
-      app::ScanInt(window.ItemText(kLipoCountEdit, kLipoCountField), kLipoCountDigits)
-          .value_or(0);
+      app::ScanInt(window.ItemText(kLipoCountEdit, kLipoCountField), kLipoCountDigits).value_or(0);
   if (form_.lipo_count > 0) window.CheckItem(kNicdBatteryRadio, false);
   window.Repaint();
 }

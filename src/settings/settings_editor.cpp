@@ -3,19 +3,37 @@
 #include "resources/control_ids.h"
 
 namespace orv::settings {
+namespace {
 
 using protocol::Block;
 
+struct BlockCommand {
+  int id;
+  bool write;
+  Block block;
+};
+constexpr BlockCommand kBlockCommands[] = {
+    {res::kReadButton, false, Block::kMain},
+    {res::kReadMemory1Item, false, Block::kMemory1},
+    {res::kReadMemory2Item, false, Block::kMemory2},
+    {res::kWriteButton, true, Block::kMain},
+    {res::kWriteMemory1Item, true, Block::kMemory1},
+    {res::kWriteMemory2Item, true, Block::kMemory2},
+};
+
+}  // namespace
+
 bool SettingsEditor::OnCommand(ui::Window& window, int id) {
-  switch (id) {
-    case res::kReadButton: reader_.ReadSettings(window, Block::kMain); return true;
-    case res::kReadMemory1Item: reader_.ReadSettings(window, Block::kMemory1); return true;
-    case res::kReadMemory2Item: reader_.ReadSettings(window, Block::kMemory2); return true;
-    case res::kWriteButton: writer_.WriteSettings(window, Block::kMain); return true;
-    case res::kWriteMemory1Item: writer_.WriteSettings(window, Block::kMemory1); return true;
-    case res::kWriteMemory2Item: writer_.WriteSettings(window, Block::kMemory2); return true;
-    default: return interlocks_.OnCommand(window, id);
+  for (const BlockCommand& command : kBlockCommands) {
+    if (command.id != id) continue;
+    if (command.write) {
+      writer_.WriteSettings(window, command.block);
+    } else {
+      reader_.ReadSettings(window, command.block);
+    }
+    return true;
   }
+  return interlocks_.OnCommand(window, id);
 }
 
 }  // namespace orv::settings

@@ -15,7 +15,9 @@ using namespace orv::protocol;
 
 constexpr std::string_view kNoFrequencyText = "    ";
 
-bool Bit(int value, int mask) { return (value & mask) != 0; }
+bool Bit(int value, int mask) {
+  return (value & mask) != 0;
+}
 
 struct PulseField {
   int field;
@@ -168,9 +170,8 @@ void SettingsReader::ShowMotorControl(ui::Window& window, Block source) {
   const int feature = form_.feature_byte;
 
   const int timing_code = Read(BlockCell(source, Slot::kTimingCode));
-  window.ComboSelect(kTimingCombo, Bit(option, kOptionTimingByHand)
-                                       ? TimingItemForCode(timing_code)
-                                       : kTimingAutoItem);
+  window.ComboSelect(kTimingCombo, Bit(option, kOptionTimingByHand) ? TimingItemForCode(timing_code)
+                                                                    : kTimingAutoItem);
 
   window.EnableItem(kChop156Radio, Bit(feature, kFeatureChopping156));
   const Chopping chopping =
@@ -187,9 +188,8 @@ void SettingsReader::ShowMotorControl(ui::Window& window, Block source) {
   window.CheckItem(kRpmLimitCheck, Bit(option, kOptionRpmLimit));
 
   // The brake cell applies only while its option bit is set.
-  window.ComboSelect(kBrakeCombo, Bit(option, kOptionBrake)
-                                      ? Read(BlockCell(source, Slot::kBrake))
-                                      : kBrakeOffItem);
+  window.ComboSelect(kBrakeCombo, Bit(option, kOptionBrake) ? Read(BlockCell(source, Slot::kBrake))
+                                                            : kBrakeOffItem);
 
   const bool blocked_motor = Bit(feature, kFeatureBlockedMotor);
   window.EnableItem(kBlockedMotorCheck, blocked_motor);
@@ -254,8 +254,7 @@ void SettingsReader::ShowLowVoltage(ui::Window& window, Block source) {
     window.EnableItem(kNicdThresholdCheck, true);
     window.EnableItem(kLipoThresholdCheck, true);
     window.CheckItem(mode == kLowVoltageReducePower ? kReducePowerRadio : kSwitchOffRadio, true);
-    if (!window.IsItemChecked(kNicdThresholdCheck) &&
-        !window.IsItemChecked(kLipoThresholdCheck)) {
+    if (!window.IsItemChecked(kNicdThresholdCheck) && !window.IsItemChecked(kLipoThresholdCheck)) {
       window.EnableItem(kFixedVoltageEdit, true);
     }
   }
@@ -273,8 +272,7 @@ void SettingsReader::ShowPowerAndCounters(ui::Window& window, Block source) {
   for (int id : kToleranceRadios) window.CheckItem(id, false);
   const int tolerance = Read(kSignalToleranceCell);
   if (tolerance >= kToleranceSmall && tolerance <= kToleranceHigh) {
-    window.CheckItem(kToleranceRadios[static_cast<std::size_t>(tolerance - kToleranceSmall)],
-                     true);
+    window.CheckItem(kToleranceRadios[static_cast<std::size_t>(tolerance - kToleranceSmall)], true);
   }
   for (const CounterField& counter : kCounterFields) {
     window.SetItemText(counter.field, app::FormatInt("%2d", Read(counter.cell)));

@@ -17,7 +17,8 @@ inline constexpr const char* kDone = "OK";
 
 // Shared.
 inline constexpr const char* kReadValuesFirst = "Read values first!";
-inline constexpr const char* kNoMemories = "Function not available with \nthis version of controller!";
+inline constexpr const char* kNoMemories =
+    "Function not available with \nthis version of controller!";
 
 // Read.
 inline constexpr const char* kNoPort = "  PORT ?";

@@ -17,10 +17,10 @@ using namespace orv::protocol;
 constexpr std::string_view kNoFrequencyText = "             ";  // thirteen spaces
 
 // Field widths of the numbers taken from the form.
-constexpr int kNumberDigits = 3;          // "%3d"
-constexpr std::size_t kShortField = 3;    // LiPo count, counters
-constexpr std::size_t kSpeedField = 4;    // control speed
-constexpr std::size_t kLongField = 9;     // startup power, fixed voltage
+constexpr int kNumberDigits = 3;        // "%3d"
+constexpr std::size_t kShortField = 3;  // LiPo count, counters
+constexpr std::size_t kSpeedField = 4;  // control speed
+constexpr std::size_t kLongField = 9;   // startup power, fixed voltage
 
 constexpr int kMinLipoCount = 2;
 constexpr int kMaxLipoCount = 5;

@@ -167,11 +167,11 @@ struct BatteryCase {
 
 TEST(FormInterlocks, BatteryTypeClicks) {
   const BatteryCase cases[] = {
-      {"checked NiCd switches to LiPo", kNicdBatteryRadio, true, false,
-       false, true, false, true, 0, false},
+      {"checked NiCd switches to LiPo", kNicdBatteryRadio, true, false, false, true, false, true, 0,
+       false},
       {"unchecked NiCd", kNicdBatteryRadio, false, true, true, false, true, false, 255, true},
-      {"checked LiPo switches to NiCd", kLipoBatteryRadio, false, true,
-       true, false, true, false, 255, false},
+      {"checked LiPo switches to NiCd", kLipoBatteryRadio, false, true, true, false, true, false,
+       255, false},
       {"unchecked LiPo", kLipoBatteryRadio, true, false, false, true, false, true, 0, true},
   };
   for (const BatteryCase& c : cases) {

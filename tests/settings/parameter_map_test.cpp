@@ -13,12 +13,12 @@ struct VoltsCase {
 
 TEST(ParameterMap, VoltsToThresholdRoundsTheDoubleProductOfSingleFactors) {
   const VoltsCase cases[] = {
-      {0x20, "7,0", 125},  {0x20, "7.0", 125},  {0x20, "4.5", 80},   {0x20, "10.5", 187},
-      {0x20, "7,2", 128},  {0x21, "6.0", 56},   {0x21, "5.7", 53},   {0x21, "5,7", 53},
-      {0x40, "5.0", 62},  // exactly 62.5 stays down
+      {0x20, "7,0", 125},  {0x20, "7.0", 125},   {0x20, "4.5", 80},
+      {0x20, "10.5", 187}, {0x20, "7,2", 128},   {0x21, "6.0", 56},
+      {0x21, "5.7", 53},   {0x21, "5,7", 53},    {0x40, "5.0", 62},  // exactly 62.5 stays down
       {0x40, "5.8", 73},  // the float 5.8 lies above 5.8: 72.5000024 rounds up
-      {0x40, "20", 250},   {0x20, "", 0},       {0x20, "volts", 0}, {0x21, " 6", 56},
-      {0x20, "7,0,5", 125},  // only the first comma is a decimal point
+      {0x40, "20", 250},   {0x20, "", 0},        {0x20, "volts", 0},
+      {0x21, " 6", 56},    {0x20, "7,0,5", 125},  // only the first comma is a decimal point
   };
   for (const VoltsCase& c : cases) {
     EXPECT_EQ(VoltsToThreshold(c.type, c.text), c.threshold) << c.type << " " << c.text;
@@ -36,8 +36,8 @@ struct ThresholdCase {
 
 TEST(ParameterMap, ThresholdToVoltsFormatsTheSinglePrecisionProduct) {
   const ThresholdCase cases[] = {
-      {0x20, 125, "7.0"}, {0x20, 80, "4.5"},  {0x20, 187, "10.5"}, {0x20, 128, "7.2"},
-      {0x21, 56, "6.0"},  {0x21, 53, "5.7"},  {0x40, 62, "5.0"},   {0x40, 250, "20.0"},
+      {0x20, 125, "7.0"}, {0x20, 80, "4.5"},   {0x20, 187, "10.5"}, {0x20, 128, "7.2"},
+      {0x21, 56, "6.0"},  {0x21, 53, "5.7"},   {0x40, 62, "5.0"},   {0x40, 250, "20.0"},
       {0x20, 1, "0.1"},   {0x21, 254, "27.3"},
   };
   for (const ThresholdCase& c : cases) {

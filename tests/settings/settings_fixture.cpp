@@ -68,13 +68,13 @@ std::vector<std::string> Traffic(const sim::Controller& controller) {
   std::vector<std::string> traffic;
   for (const sim::DecodedCommand& command : controller.log()) {
     switch (command.kind) {
-      case sim::DecodedCommand::Kind::kHandshake: break;
+      case sim::DecodedCommand::Kind::kHandshake:
+        break;
       case sim::DecodedCommand::Kind::kRead:
         traffic.push_back("R" + std::to_string(command.cell));
         break;
       case sim::DecodedCommand::Kind::kWrite:
-        traffic.push_back("W" + std::to_string(command.cell) + "=" +
-                          std::to_string(command.value));
+        traffic.push_back("W" + std::to_string(command.cell) + "=" + std::to_string(command.value));
         break;
     }
   }

@@ -1,8 +1,8 @@
 // Writing the main settings and the model memories end to end: the checks
 // and their messages, the cells on the wire in order, the failures.
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "resources/control_ids.h"
 #include "settings/settings_fixture.h"
@@ -62,9 +62,9 @@ TEST(WriteSettings, EditedFormArrivesInTheRightCellsInOrder) {
   ASSERT_TRUE(w.Click(kWriteButton));
 
   EXPECT_TRUE(Boxes(s.rig.desktop()).empty());
-  const std::vector<std::string> expected = {
-      "W18=16", "W11=0",  "W10=213", "W17=3",  "W14=25", "W16=10", "W22=3", "W21=125",
-      "W20=1",  "W19=33", "W26=3",   "W23=3",  "W24=0",  "W25=1",  "W34=0"};
+  const std::vector<std::string> expected = {"W18=16", "W11=0", "W10=213", "W17=3", "W14=25",
+                                             "W16=10", "W22=3", "W21=125", "W20=1", "W19=33",
+                                             "W26=3",  "W23=3", "W24=0",   "W25=1", "W34=0"};
   EXPECT_EQ(Traffic(s.controller()), expected);
   const std::pair<int, int> cells[] = {{18, 16}, {10, 0xD5}, {17, 3}, {14, 25}, {16, 10},
                                        {22, 3},  {21, 125},  {20, 1}, {19, 33}, {26, 3}};
@@ -83,8 +83,8 @@ TEST(WriteSettings, ModelMemoryWrittenAndReadBack) {
   ASSERT_TRUE(w.ChooseMenu(kWriteMemory1Item));
 
   EXPECT_TRUE(Boxes(s.rig.desktop()).empty());
-  const std::vector<std::string> expected = {"W43=2",  "W40=217", "W42=1",  "W41=9",
-                                             "W47=2",  "W46=255", "W45=3",  "W44=12"};
+  const std::vector<std::string> expected = {"W43=2", "W40=217", "W42=1", "W41=9",
+                                             "W47=2", "W46=255", "W45=3", "W44=12"};
   EXPECT_EQ(Traffic(s.controller()), expected);
   EXPECT_FALSE(w.IsItemEnabled(kWriteButton));
   EXPECT_EQ(w.Text(kMaxFrequencyField), "             ");
@@ -187,75 +187,139 @@ TEST(WriteSettings, EveryRefusalShowsItsTextAndSendsNothing) {
   };
   const Box kRpmBrake{"Error!", "rpm control: break not possible!", kMainOwner};
   const RefusalCase cases[] = {
-      {"memories need version 3", "type20_version02.json", read, kWriteMemory1Item,
+      {"memories need version 3",
+       "type20_version02.json",
+       read,
+       kWriteMemory1Item,
        {"Error", "Function not available with \nthis version of controller!", kMainOwner}},
-      {"LiPo count above 5", "type20_16mhz.json", type40("7", false), kWriteButton,
+      {"LiPo count above 5",
+       "type20_16mhz.json",
+       type40("7", false),
+       kWriteButton,
        {"ERROR!", "number of Lipolys 2 - 5!", 0}},
-      {"LiPo count 1", "type20_16mhz.json", type40("1", false), kWriteButton,
+      {"LiPo count 1",
+       "type20_16mhz.json",
+       type40("1", false),
+       kWriteButton,
        {"ERROR!", "number of Lipolys 2 - 5!", 0}},
-      {"LiPo count missing", "type20_16mhz.json", type40(" ", true), kWriteButton,
+      {"LiPo count missing",
+       "type20_16mhz.json",
+       type40(" ", true),
+       kWriteButton,
        {"ERROR!", "number of Lipolys ?", 0}},
       {"RPM control with brake", "type20_8mhz.json", rpm_on, kWriteButton, kRpmBrake},
-      {"RPM control with overtemp", "type20_8mhz.json", rpm_brake_off, kWriteButton,
+      {"RPM control with overtemp",
+       "type20_8mhz.json",
+       rpm_brake_off,
+       kWriteButton,
        {"Error!", "Overtemp. cutoff with RPM-controller not possible!", kMainOwner}},
-      {"RPM control with switch off", "type20_8mhz.json", rpm_no_overtemp, kWriteButton,
+      {"RPM control with switch off",
+       "type20_8mhz.json",
+       rpm_no_overtemp,
+       kWriteButton,
        {"Error!", "Low voltage cutoff with RPM-controller not possible!", kMainOwner}},
-      {"RPM control never set up", "type20_8mhz.json",
+      {"RPM control never set up",
+       "type20_8mhz.json",
        [rpm_no_overtemp](SettingsRig& s) {
          rpm_no_overtemp(s);
          s.main().Click(kReducePowerRadio);
        },
-       kWriteButton, {"Error!", "rpm control: values missing!", kMainOwner}},
+       kWriteButton,
+       {"Error!", "rpm control: values missing!", kMainOwner}},
       {"refused controller, brake and RPM control", "type21.json",
        [refused_read](SettingsRig& s) {
          refused_read(s);
          s.main().PickCombo(kBrakeCombo, 1);
        },
        kWriteButton, kRpmBrake},
-      {"refused controller, reduce power and RPM control", "type21.json", refused_read,
+      {"refused controller, reduce power and RPM control",
+       "type21.json",
+       refused_read,
        kWriteButton,
        {"Error!", "Unterspg-Abregelung bei Drehzahlregelung nicht m\u00F6glich!", kMainOwner}},
-      {"0x21 below 5.7 V", "type21.json", typed(kFixedVoltageEdit, "5,0"), kWriteButton,
+      {"0x21 below 5.7 V",
+       "type21.json",
+       typed(kFixedVoltageEdit, "5,0"),
+       kWriteButton,
        {"Error!", "Limit: 4.5V - 10.5V!", kMainOwner}},
-      {"0x20 above 10.5 V", "type20_8mhz.json", typed(kFixedVoltageEdit, "11"), kWriteButton,
+      {"0x20 above 10.5 V",
+       "type20_8mhz.json",
+       typed(kFixedVoltageEdit, "11"),
+       kWriteButton,
        {"Error!", "Limit: 4.5V - 10.5V!", kMainOwner}},
-      {"0x20 no voltage", "type20_8mhz.json", typed(kFixedVoltageEdit, "V"), kWriteButton,
+      {"0x20 no voltage",
+       "type20_8mhz.json",
+       typed(kFixedVoltageEdit, "V"),
+       kWriteButton,
        {"Error!", "Limit: 4.5V - 10.5V!", kMainOwner}},
-      {"15.6 kHz at 8 MHz", "type20_8mhz.json",
+      {"15.6 kHz at 8 MHz",
+       "type20_8mhz.json",
        [](SettingsRig& s) {
          s.ReadMainAndForget();
          s.main().Command(kChop156Radio);  // the button is disabled at 8 MHz
        },
-       kWriteButton, {"Error!", "Frequency at 8 MHz not possible!", kMainOwner}},
-      {"no Read: Write", "type20_16mhz.json", [](SettingsRig&) {}, kWriteButton,
+       kWriteButton,
+       {"Error!", "Frequency at 8 MHz not possible!", kMainOwner}},
+      {"no Read: Write",
+       "type20_16mhz.json",
+       [](SettingsRig&) {},
+       kWriteButton,
        {"Error!", "Read values first!", 0}},
-      {"no Read: memory 1", "type20_16mhz.json", [](SettingsRig&) {}, kWriteMemory1Item,
+      {"no Read: memory 1",
+       "type20_16mhz.json",
+       [](SettingsRig&) {},
+       kWriteMemory1Item,
        {"Error!", "Read values first!", 0}},
-      {"control speed 0", "type20_16mhz.json", typed(kControlSpeedEdit, "0"), kWriteButton,
+      {"control speed 0",
+       "type20_16mhz.json",
+       typed(kControlSpeedEdit, "0"),
+       kWriteButton,
        {"Error!", "Softanlauf 1 - 50!", kMainOwner}},
-      {"control speed 51", "type20_16mhz.json", typed(kControlSpeedEdit, "51"), kWriteButton,
+      {"control speed 51",
+       "type20_16mhz.json",
+       typed(kControlSpeedEdit, "51"),
+       kWriteButton,
        {"Error!", "Softanlauf 1 - 50!", kMainOwner}},
-      {"control speed empty", "type20_16mhz.json", typed(kControlSpeedEdit, ""), kWriteButton,
+      {"control speed empty",
+       "type20_16mhz.json",
+       typed(kControlSpeedEdit, ""),
+       kWriteButton,
        {"Error!", "Softanlauf 1 - 50!", kMainOwner}},
-      {"timing typed", "type20_16mhz.json",
+      {"timing typed",
+       "type20_16mhz.json",
        [](SettingsRig& s) {
          s.ReadMainAndForget();
          s.main().TypeCombo(kTimingCombo, "10\u00B0");
        },
-       kWriteButton, {"Error!", "Timing?", kMainOwner}},
-      {"startup power 0", "type20_16mhz.json", typed(kStartupPowerEdit, "0"), kWriteMemory1Item,
+       kWriteButton,
+       {"Error!", "Timing?", kMainOwner}},
+      {"startup power 0",
+       "type20_16mhz.json",
+       typed(kStartupPowerEdit, "0"),
+       kWriteMemory1Item,
        {"Error!", "Leistung Anlauf 1 - 50!", kMainOwner}},
-      {"brake typed", "type20_16mhz.json",
+      {"brake typed",
+       "type20_16mhz.json",
        [](SettingsRig& s) {
          s.ReadMainAndForget();
          s.main().TypeCombo(kBrakeCombo, "strong");
        },
-       kWriteButton, {"Error!", "EMF brake?", kMainOwner}},
-      {"no chopping frequency", "type20_8mhz.json", with_cell(16, 10), kWriteButton,
+       kWriteButton,
+       {"Error!", "EMF brake?", kMainOwner}},
+      {"no chopping frequency",
+       "type20_8mhz.json",
+       with_cell(16, 10),
+       kWriteButton,
        {"Error!", "Chopping frequency?", kMainOwner}},
-      {"no low-voltage mode", "type20_16mhz.json", with_cell(22, 0), kWriteMemory1Item,
+      {"no low-voltage mode",
+       "type20_16mhz.json",
+       with_cell(22, 0),
+       kWriteMemory1Item,
        {"Error!", "Low voltage protection?", kMainOwner}},
-      {"no signal tolerance", "type20_16mhz.json", with_cell(26, 0), kWriteButton,
+      {"no signal tolerance",
+       "type20_16mhz.json",
+       with_cell(26, 0),
+       kWriteButton,
        {"Error!", "Signal tolerance?", kMainOwner}},
   };
   for (const RefusalCase& c : cases) {
