@@ -55,7 +55,6 @@ inline constexpr int kLogFillLastCell = 63;
 inline constexpr int kRcSetupMarker = 102;    // cell 12 once set up with the transmitter
 inline constexpr int kRpmControlMarker = 85;  // cell 11 while RPM control is set up
 inline constexpr int kEmptyMemory = 255;      // chopping code of an empty model memory
-inline constexpr int kErasedByte = 0xFF;
 inline constexpr int kSoftwareVersion = 32;  // ours; cell 35 above it needs a newer program
 // VersionWord above this: no settings have been read.
 inline constexpr int kSettingsReadLimit = 40000;
