@@ -2,6 +2,9 @@
 // the wire, the form filled, the messages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "resources/control_ids.h"
 #include "settings/settings_fixture.h"
 
@@ -189,6 +192,35 @@ TEST(ReadSettings, FullReadOfEachReadyController) {
     EXPECT_EQ(form.cutoff_threshold, c.cutoff);
     EXPECT_EQ(form.rpm_control_value, model.cells[27] * 256 + model.cells[28]);
   }
+}
+
+TEST(ReadSettings, EveryReadyControllerFileReadsOrIsRefused) {
+  const std::map<std::string, std::string> refusals = {
+      {"type40.json", "PC-Program not suitable,\nPlease download the compatible software !"},
+      {"refused_not_set_up.json", "Available after setup with RC!"},
+      {"refused_version_erased.json", "Available after setup with RC!"},
+      {"refused_newer_program.json", "Please download the latest version of this software!"},
+  };
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(ORVENTA_SOURCE_DIR) +
+                                                               "/src/sim/controllers")) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string file = entry.path().filename().string();
+    SCOPED_TRACE(file);
+    ++files;
+    SettingsRig s(file);
+    ASSERT_TRUE(s.main().Click(kReadButton));
+    auto refusal = refusals.find(file);
+    if (refusal == refusals.end()) {
+      EXPECT_TRUE(Boxes(s.rig.desktop()).empty());
+      EXPECT_EQ(s.main().Text(kStatusField), "OK");
+      EXPECT_EQ(ReadCells(s.controller()).size(), 29u + (s.form().option_byte & 0x40 ? 1 : 0) +
+                                                      (s.form().option_byte & 0x20 ? 1 : 0));
+    } else {
+      EXPECT_EQ(Boxes(s.rig.desktop()), (std::vector<Box>{{"Error", refusal->second, kMainOwner}}));
+    }
+  }
+  EXPECT_EQ(files, 11);
 }
 
 TEST(ReadSettings, FirstReadRestartsTheControllerThenReadsWithoutRestart) {
