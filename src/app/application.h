@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "protocol/setup_protocol.h"
 #include "settings/form_state.h"
+#include "settings/settings_editor.h"
 #include "ui/desktop.h"
 
 namespace orv::app {
@@ -57,6 +58,7 @@ class Application final : public link::LinkHost {
   dialogs::LockFunctionsDialog& lock_functions() { return lock_functions_; }
   dialogs::LogFileDialog& log_file() { return log_file_; }
   dialogs::RpmControlDialog& rpm_control() { return rpm_control_; }
+  settings::SettingsEditor& settings_editor() { return settings_editor_; }
 
   // Called at the start of each command of a window.
   void BeginCommand() { driver_error_shown_ = false; }
@@ -74,6 +76,7 @@ class Application final : public link::LinkHost {
   link::Link link_;
   protocol::SetupProtocol protocol_;
   SetupFile setup_file_;
+  settings::SettingsEditor settings_editor_;
   MainWindow main_window_;
   dialogs::LockFunctionsDialog lock_functions_;
   dialogs::LogFileDialog log_file_;

@@ -51,6 +51,10 @@ struct Route {
 // Commands that later modules handle; until they exist the ids do nothing.
 void NotYet(Application&, MainWindow&, ui::Window&, int) {}
 
+void Settings(Application& app, MainWindow&, ui::Window& window, int id) {
+  app.settings_editor().OnCommand(window, id);
+}
+
 constexpr Route kRoutes[] = {
     {kOkCommand, kOkCommand,
      [](Application&, MainWindow& m, ui::Window& w, int) { m.CloseWithoutSaving(w); }},
@@ -60,17 +64,17 @@ constexpr Route kRoutes[] = {
     {kAboutItem, kAboutItem, [](Application&, MainWindow& m, ui::Window& w, int) { m.About(w); }},
     {kPortCom1Item, kPortCom8Item,
      [](Application&, MainWindow& m, ui::Window& w, int id) { m.SelectPort(w, id); }},
-    {kChop78Radio, kChop156Radio, NotYet},
+    {kChop78Radio, kChop156Radio, Settings},
     {kOpenUpdateFileItem, kOpenUpdateFileItem, NotYet},
-    {kReadButton, kReadButton, NotYet},
-    {kWriteButton, kWriteButton, NotYet},
-    {kIgnoreRadio, kIgnoreRadio, NotYet},
-    {kSwitchOffRadio, kReducePowerRadio, NotYet},
-    {kRpmControlCheck, kRpmControlCheck, NotYet},
-    {kNicdThresholdCheck, kNicdThresholdCheck, NotYet},
-    {kLipoThresholdCheck, kLipoThresholdCheck, NotYet},
-    {kReadMemory1Item, kReadMemory2Item, NotYet},
-    {kWriteMemory1Item, kWriteMemory2Item, NotYet},
+    {kReadButton, kReadButton, Settings},
+    {kWriteButton, kWriteButton, Settings},
+    {kIgnoreRadio, kIgnoreRadio, Settings},
+    {kSwitchOffRadio, kReducePowerRadio, Settings},
+    {kRpmControlCheck, kRpmControlCheck, Settings},
+    {kNicdThresholdCheck, kNicdThresholdCheck, Settings},
+    {kLipoThresholdCheck, kLipoThresholdCheck, Settings},
+    {kReadMemory1Item, kReadMemory2Item, Settings},
+    {kWriteMemory1Item, kWriteMemory2Item, Settings},
     {kLockFunctionsItem, kLockFunctionsItem,
      [](Application& a, MainWindow&, ui::Window& w, int) { a.lock_functions().Open(w); }},
     {kCalibrateItem, kCalibrateItem, NotYet},
@@ -78,9 +82,9 @@ constexpr Route kRoutes[] = {
      [](Application& a, MainWindow&, ui::Window& w, int) { a.rpm_control().Open(w); }},
     {kLogFileItem, kLogFileItem,
      [](Application& a, MainWindow&, ui::Window& w, int) { a.log_file().Open(w); }},
-    {kLipoCountEdit, kLipoCountEdit, NotYet},
-    {kNicdBatteryRadio, kNicdBatteryRadio, NotYet},
-    {kLipoBatteryRadio, kLipoBatteryRadio, NotYet},
+    {kLipoCountEdit, kLipoCountEdit, Settings},
+    {kNicdBatteryRadio, kNicdBatteryRadio, Settings},
+    {kLipoBatteryRadio, kLipoBatteryRadio, Settings},
     {kControllerInfoItem, kControllerInfoItem, NotYet},
 };
 

@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "protocol/parameter_map.h"
+
 namespace orv::settings {
 
-// VersionWord above this: no settings have been read.
-inline constexpr int kSettingsReadLimit = 40000;
-inline constexpr int kVersionWordAtStart = 50000;
-inline constexpr int kVersionWordRefused = 0xFFFF;
+// The VersionWord's special values live with the cells they come from.
+using protocol::kSettingsReadLimit;
+using protocol::kVersionWordAtStart;
+using protocol::kVersionWordRefused;
 
 struct FormState {
   int version_word = kVersionWordAtStart;  // cell 32 * 256 + cell 33
@@ -21,7 +23,7 @@ struct FormState {
   int lipo_count = 0;
 
   bool SettingsRead() const { return version_word <= kSettingsReadLimit; }
-  int ControllerType() const { return (version_word >> 8) & 0xFF; }
+  int ControllerType() const { return protocol::ControllerTypeOf(version_word); }
 };
 
 }  // namespace orv::settings
