@@ -13,12 +13,11 @@ Application::Application(const platform::Platform& platform, ui::Desktop& deskto
       link_(state_.link, platform_, state_.shell.error_text, *this),
       protocol_(link_, shell_),
       setup_file_(state_.shell.start_directory, desktop),
+      settings_editor_(shell_, protocol_, state_.form, state_.link),
       main_window_(*this),
       lock_functions_(*this),
       log_file_(*this),
       rpm_control_(*this) {
-      settings_editor_(shell_, protocol_, state_.form, state_.link),
-      main_window_(*this) {
   // Start-up: how the parallel port can be reached.
   state_.link.direct_port_io = platform.direct_port_io;
   state_.link.port_driver_available = !platform.direct_port_io && platform.port_io != nullptr;
