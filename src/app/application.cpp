@@ -13,6 +13,8 @@ Application::Application(const platform::Platform& platform, ui::Desktop& deskto
       link_(state_.link, platform_, state_.shell.error_text, *this),
       protocol_(link_, shell_),
       setup_file_(state_.shell.start_directory, desktop),
+      isp_(state_.isp, link_, shell_),
+      chip_service_(isp_, protocol_, shell_),
       main_window_(*this) {
   // Start-up: how the parallel port can be reached.
   state_.link.direct_port_io = platform.direct_port_io;

@@ -8,6 +8,9 @@
 #include "app/main_window.h"
 #include "app/setup_file.h"
 #include "app/shell.h"
+#include "firmware/chip_service.h"
+#include "firmware/isp_connection.h"
+#include "firmware/isp_programmer.h"
 #include "link/link.h"
 #include "platform/platform.h"
 #include "protocol/setup_protocol.h"
@@ -28,6 +31,7 @@ struct AppState {
   ShellState shell;
   link::LinkState link;
   settings::FormState form;
+  firmware::IspConnection isp;
 };
 
 class Application final : public link::LinkHost {
@@ -49,6 +53,8 @@ class Application final : public link::LinkHost {
   link::Link& link() { return link_; }
   protocol::SetupProtocol& protocol() { return protocol_; }
   SetupFile& setup_file() { return setup_file_; }
+  firmware::IspProgrammer& isp() { return isp_; }
+  firmware::ChipService& chip_service() { return chip_service_; }
 
   // Called at the start of each command of a window.
   void BeginCommand() { driver_error_shown_ = false; }
@@ -66,6 +72,8 @@ class Application final : public link::LinkHost {
   link::Link link_;
   protocol::SetupProtocol protocol_;
   SetupFile setup_file_;
+  firmware::IspProgrammer isp_;
+  firmware::ChipService chip_service_;
   MainWindow main_window_;
   bool driver_error_shown_ = false;
 };

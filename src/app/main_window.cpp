@@ -72,13 +72,17 @@ constexpr Route kRoutes[] = {
     {kReadMemory1Item, kReadMemory2Item, NotYet},
     {kWriteMemory1Item, kWriteMemory2Item, NotYet},
     {kLockFunctionsItem, kLockFunctionsItem, NotYet},
-    {kCalibrateItem, kCalibrateItem, NotYet},
+    {kCalibrateItem, kCalibrateItem,
+     [](Application& a, MainWindow&, ui::Window& w, int) {
+       a.chip_service().CalibrateOscillator(w);
+     }},
     {kRpmSetupButton, kRpmSetupButton, NotYet},
     {kLogFileItem, kLogFileItem, NotYet},
     {kLipoCountEdit, kLipoCountEdit, NotYet},
     {kNicdBatteryRadio, kNicdBatteryRadio, NotYet},
     {kLipoBatteryRadio, kLipoBatteryRadio, NotYet},
-    {kControllerInfoItem, kControllerInfoItem, NotYet},
+    {kControllerInfoItem, kControllerInfoItem,
+     [](Application& a, MainWindow&, ui::Window& w, int) { a.chip_service().ControllerInfo(w); }},
 };
 
 std::string WorkingDirectory() {
