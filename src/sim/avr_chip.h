@@ -26,12 +26,16 @@
 
 namespace orv::sim {
 
+// Signatures of real parts: an 8 KiB and a 16 KiB flash part.
+inline constexpr std::array<std::uint8_t, 3> kSignature8KiB{0x1E, 0x93, 0x07};
+inline constexpr std::array<std::uint8_t, 3> kSignature16KiB{0x1E, 0x94, 0x03};
+
 struct AvrModel {
   // false: an empty socket. The lines are still watched (log, counts) but
   // nothing answers.
   bool present = true;
-  std::array<std::uint8_t, 3> signature{0x1E, 0x93, 0x07};  // an 8 KiB part
-  std::uint8_t calibration = 0xA5;                          // the factory byte of the RC oscillator
+  std::array<std::uint8_t, 3> signature = kSignature8KiB;
+  std::uint8_t calibration = 0xA5;  // the factory byte of the RC oscillator
   std::uint8_t fuse_high = 0xD9;
   std::uint8_t fuse_low = 0x3F;
   std::uint8_t lock = 0xFF;  // the answer of Read Lock Bits

@@ -172,9 +172,10 @@ TEST(IspFamily, DecidesTheConnectionAlone) {
     bool chip_seen;
   };
   const Case cases[] = {
-      {{0x1E, 0x90, 0x07}, 0, 1, true},  {{0x00, 0x94, 0x07}, 0, 1, true},
-      {{0xFF, 0x93, 0xFF}, 0, 1, true},  {{0x1E, 0x8F, 0x07}, 1, 2, false},
-      {{0x1E, 0x95, 0x07}, 1, 2, false}, {{0x1E, 0x00, 0x07}, 1, 2, false},
+      {sim::kSignature16KiB, 0, 1, true}, {{0x1E, 0x90, 0x07}, 0, 1, true},
+      {{0x00, 0x94, 0x07}, 0, 1, true},   {{0xFF, 0x93, 0xFF}, 0, 1, true},
+      {{0x1E, 0x8F, 0x07}, 1, 2, false},  {{0x1E, 0x95, 0x07}, 1, 2, false},
+      {{0x1E, 0x00, 0x07}, 1, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Hex(c.signature[0]) + " " + testing::Hex(c.signature[1]));
