@@ -14,6 +14,8 @@ Application::Application(const platform::Platform& platform, ui::Desktop& deskto
       protocol_(link_, shell_),
       setup_file_(state_.shell.start_directory, desktop),
       settings_editor_(shell_, protocol_, state_.form, state_.link),
+      isp_(state_.isp, link_, shell_),
+      chip_service_(isp_, protocol_, shell_),
       main_window_(*this),
       lock_functions_(*this),
       log_file_(*this),

@@ -12,6 +12,9 @@
 #include "dialogs/lock_functions.h"
 #include "dialogs/log_file.h"
 #include "dialogs/rpm_control.h"
+#include "firmware/chip_service.h"
+#include "firmware/isp_connection.h"
+#include "firmware/isp_programmer.h"
 #include "link/link.h"
 #include "platform/platform.h"
 #include "protocol/setup_protocol.h"
@@ -34,6 +37,7 @@ struct AppState {
   link::LinkState link;
   settings::FormState form;
   dialogs::DialogsState dialogs;
+  firmware::IspConnection isp;
 };
 
 class Application final : public link::LinkHost {
@@ -59,6 +63,8 @@ class Application final : public link::LinkHost {
   dialogs::LogFileDialog& log_file() { return log_file_; }
   dialogs::RpmControlDialog& rpm_control() { return rpm_control_; }
   settings::SettingsEditor& settings_editor() { return settings_editor_; }
+  firmware::IspProgrammer& isp() { return isp_; }
+  firmware::ChipService& chip_service() { return chip_service_; }
 
   // Called at the start of each command of a window.
   void BeginCommand() { driver_error_shown_ = false; }
@@ -77,6 +83,8 @@ class Application final : public link::LinkHost {
   protocol::SetupProtocol protocol_;
   SetupFile setup_file_;
   settings::SettingsEditor settings_editor_;
+  firmware::IspProgrammer isp_;
+  firmware::ChipService chip_service_;
   MainWindow main_window_;
   dialogs::LockFunctionsDialog lock_functions_;
   dialogs::LogFileDialog log_file_;

@@ -77,7 +77,10 @@ constexpr Route kRoutes[] = {
     {kWriteMemory1Item, kWriteMemory2Item, Settings},
     {kLockFunctionsItem, kLockFunctionsItem,
      [](Application& a, MainWindow&, ui::Window& w, int) { a.lock_functions().Open(w); }},
-    {kCalibrateItem, kCalibrateItem, NotYet},
+    {kCalibrateItem, kCalibrateItem,
+     [](Application& a, MainWindow&, ui::Window& w, int) {
+       a.chip_service().CalibrateOscillator(w);
+     }},
     {kRpmSetupButton, kRpmSetupButton,
      [](Application& a, MainWindow&, ui::Window& w, int) { a.rpm_control().Open(w); }},
     {kLogFileItem, kLogFileItem,
@@ -85,7 +88,8 @@ constexpr Route kRoutes[] = {
     {kLipoCountEdit, kLipoCountEdit, Settings},
     {kNicdBatteryRadio, kNicdBatteryRadio, Settings},
     {kLipoBatteryRadio, kLipoBatteryRadio, Settings},
-    {kControllerInfoItem, kControllerInfoItem, NotYet},
+    {kControllerInfoItem, kControllerInfoItem,
+     [](Application& a, MainWindow&, ui::Window& w, int) { a.chip_service().ControllerInfo(w); }},
 };
 
 // The main-window commands that talk to the controller: each makes the main

@@ -9,7 +9,7 @@ constexpr std::uint8_t kWriteCommand = 0x56;  // 'V'
 
 }  // namespace
 
-Controller::Controller(ControllerModel model) : model_(std::move(model)) {
+Controller::Controller(ControllerModel model) : model_(std::move(model)), avr_(model_.avr) {
   mode_ = model_.setup_mode_at_start ? Mode::kSetup : Mode::kRunning;
   lines_.reset_released = true;
 }
@@ -34,6 +34,7 @@ void Controller::OnLines(const PcLines& lines, std::uint64_t t_ns) {
   Advance(t_ns);
   const PcLines before = lines_;
   lines_ = lines;
+  avr_.OnPins({!lines.reset_released, lines.clock, lines.data}, t_ns);
 
   if (!lines.reset_released) {
     if (mode_ != Mode::kHeldInReset) {
@@ -97,6 +98,7 @@ void Controller::Latch(std::uint64_t t_ns) {
 int Controller::DataLine(std::uint64_t t_ns) {
   Advance(t_ns);
   if (faults_.data_stuck_at) return *faults_.data_stuck_at;
+  if (mode_ == Mode::kHeldInReset) return avr_.DataLine();
   return out_level_;
 }
 

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/avr_chip.h"
+
 namespace orv::sim {
 
 // The handshake answer of a setup-mode firmware.
@@ -34,6 +36,8 @@ struct ControllerModel {
   std::uint64_t eeprom_write_ns = 8'500'000;
   // Bytes more than this apart restart the command decoder.
   std::uint64_t command_timeout_ns = 100'000'000;
+  // The chip's serial programming side while reset holds it.
+  AvrModel avr;
 
   ControllerModel() { cells.fill(0xFF); }
 };
@@ -90,6 +94,7 @@ class Controller {
   std::uint8_t Cell(int address, std::uint64_t t_ns);
   bool in_setup_mode() const { return mode_ == Mode::kSetup; }
   int resets() const { return resets_; }
+  AvrChip& avr() { return avr_; }
 
  private:
   enum class Mode { kHeldInReset, kBooting, kSetup, kRunning };
@@ -112,6 +117,7 @@ class Controller {
   Faults faults_;
   std::vector<DecodedCommand> log_;
   std::vector<std::uint8_t> bytes_received_;
+  AvrChip avr_;
 
   Mode mode_ = Mode::kRunning;
   std::uint64_t boot_done_ns_ = 0;

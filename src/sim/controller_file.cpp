@@ -24,6 +24,71 @@ std::optional<long> NumberOf(const json& value) {
   return std::nullopt;
 }
 
+// The optional "avr" object: the chip's serial programming side.
+bool ParseAvr(const json& avr, AvrModel* model, std::string* error) {
+  if (!avr.is_object()) {
+    *error = "\"avr\" must be an object";
+    return false;
+  }
+  auto byte_field = [&](const char* key, std::uint8_t* out) {
+    if (!avr.contains(key)) return true;
+    std::optional<long> value = NumberOf(avr[key]);
+    if (!value || *value < 0 || *value > 255) {
+      *error = std::string("avr \"") + key + "\": value must be 0..255";
+      return false;
+    }
+    *out = static_cast<std::uint8_t>(*value);
+    return true;
+  };
+  auto flag_field = [&](const char* key, bool* out) {
+    if (!avr.contains(key)) return true;
+    if (!avr[key].is_boolean()) {
+      *error = std::string("avr \"") + key + "\": must be true or false";
+      return false;
+    }
+    *out = avr[key].get<bool>();
+    return true;
+  };
+  if (!flag_field("present", &model->present) || !flag_field("locked", &model->locked) ||
+      !byte_field("calibration", &model->calibration) ||
+      !byte_field("fuse_high", &model->fuse_high) || !byte_field("fuse_low", &model->fuse_low) ||
+      !byte_field("lock", &model->lock)) {
+    return false;
+  }
+  if (avr.contains("signature")) {
+    const json& signature = avr["signature"];
+    if (!signature.is_array() || signature.size() != model->signature.size()) {
+      *error = "avr \"signature\": must be three bytes";
+      return false;
+    }
+    for (std::size_t i = 0; i < model->signature.size(); ++i) {
+      std::optional<long> value = NumberOf(signature[i]);
+      if (!value || *value < 0 || *value > 255) {
+        *error = "avr \"signature\": must be three bytes";
+        return false;
+      }
+      model->signature[i] = static_cast<std::uint8_t>(*value);
+    }
+  }
+  if (avr.contains("out_of_step_bits")) {
+    std::optional<long> bits = NumberOf(avr["out_of_step_bits"]);
+    if (!bits || *bits < 0 || *bits > 31) {
+      *error = "avr \"out_of_step_bits\": must be 0..31";
+      return false;
+    }
+    model->out_of_step_bits = static_cast<int>(*bits);
+  }
+  if (avr.contains("out_of_step_starts")) {
+    std::optional<long> starts = NumberOf(avr["out_of_step_starts"]);
+    if (!starts || *starts < 0 || *starts > 1'000'000) {
+      *error = "avr \"out_of_step_starts\": must be a count";
+      return false;
+    }
+    model->out_of_step_starts = static_cast<int>(*starts);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<ControllerModel> ParseControllerFile(const std::string& text, std::string* error) {
@@ -55,6 +120,7 @@ std::optional<ControllerModel> ParseControllerFile(const std::string& text, std:
       model.cells[static_cast<std::size_t>(*address)] = static_cast<std::uint8_t>(*byte);
     }
   }
+  if (root.contains("avr") && !ParseAvr(root["avr"], &model.avr, error)) return std::nullopt;
   return model;
 }
 

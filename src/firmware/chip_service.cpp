@@ -1,0 +1,101 @@
+#include "firmware/chip_service.h"
+
+#include <string>
+
+#include "app/text_format.h"
+
+namespace orv::firmware {
+namespace {
+
+constexpr const char* kNoConnection = "no connection!";
+constexpr const char* kErrorCaption = "ERROR!";
+constexpr const char* kNotOrventa = "device is no Orventa!";
+constexpr const char* kInfoCaption = "Info:";
+constexpr const char* kSuccessCaption = "calibration successful!";
+constexpr const char* kNotCorrectCaption = "calibration not correct!";
+
+// The signature lines of ChipInfoText, each ending in a line feed.
+constexpr int kSignatureLineCount = 3;
+
+std::string SignatureLines(const std::string& chip_info) {
+  std::size_t end = 0;
+  for (int line = 0; line < kSignatureLineCount && end != std::string::npos; ++line) {
+    end = chip_info.find('\n', end);
+    if (end != std::string::npos) ++end;
+  }
+  return end == std::string::npos ? chip_info : chip_info.substr(0, end);
+}
+
+}  // namespace
+
+void ChipService::ClearStatus() {
+  shell_.SetStatusField(" ");
+  shell_.EnableStatusField(false);
+  shell_.RepaintCurrent();
+}
+
+void ChipService::ControllerInfo(ui::Window& window) {
+  shell_.SetCurrentWindow(&window);
+  if (isp_.ConnectIsp() != 0) {
+    shell_.Message(nullptr, kNoConnection, kErrorCaption);
+    return;
+  }
+  // A device that merely echoes the handshake is not a controller of ours;
+  // the setup answer and silence both go on.
+  protocol_.RestartFirmware();
+  if (protocol_.Handshake() == protocol::kHandshakeRequest) {
+    shell_.Message(nullptr, kNotOrventa, kErrorCaption);
+    ClearStatus();
+    return;
+  }
+  if (isp_.ConnectIsp() != 0) {
+    shell_.Message(nullptr, kNoConnection, kErrorCaption);
+    ClearStatus();
+    return;
+  }
+  const int fuse_high = isp_.IspCommand(kReadFuseHighBits) & 0xFF;
+  const int fuse_low = isp_.IspCommand(kReadFuseLowBits) & 0xFF;
+  const int lock_bits = isp_.IspCommand(kReadLockBits) & 0xFF;
+
+  std::string& info = isp_.state().chip_info_text;
+  info = SignatureLines(info) + "\n" + app::FormatInt("Lockbits: %02X\n", lock_bits) +
+         app::FormatInt("Fuse HB: %02X\n", fuse_high) + app::FormatInt("Fuse LB: %02X\n", fuse_low);
+  shell_.Message(nullptr, info, kInfoCaption);
+}
+
+void ChipService::CalibrateOscillator(ui::Window& window) {
+  shell_.SetCurrentWindow(&window);
+  if (isp_.ConnectIsp() != 0) {
+    shell_.Message(nullptr, kNoConnection, kErrorCaption);
+    return;
+  }
+  const int calibration = isp_.IspCommand(kReadCalibrationByte) & 0xFF;
+
+  protocol_.RestartFirmware();
+  if (protocol_.Handshake() != protocol::kHandshakeAnswer) {
+    if (protocol_.link().DetectAdapter() != 0) {
+      shell_.Message(shell_.main_window(), shell_.state().error_text, "Error");
+      ClearStatus();
+      return;
+    }
+    protocol_.RestartFirmware();
+  }
+  if (protocol_.Handshake() != protocol::kHandshakeAnswer) {
+    shell_.SetErrorText(kNoConnection);
+    shell_.ReportFailure();
+    return;
+  }
+  const int old_value = protocol_.ReadCell(kCalibrationCell);
+  if (protocol_.WriteCell(kCalibrationCell, calibration) != 0) {
+    ClearStatus();
+    return;
+  }
+  const int new_value = protocol_.ReadCell(kCalibrationCell);
+
+  const std::string report = app::FormatInt("correct: %02X", calibration) + "\n\n" +
+                             app::FormatInt("old: %02X", old_value) + "\n" +
+                             app::FormatInt("new: %02X", new_value);
+  shell_.Message(nullptr, report, new_value == calibration ? kSuccessCaption : kNotCorrectCaption);
+}
+
+}  // namespace orv::firmware

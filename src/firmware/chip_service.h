@@ -1,0 +1,38 @@
+// The two service commands that reach the controller's chip through serial
+// programming and then talk to its running firmware: the RC-oscillator
+// calibration (menu item 1208) and the controller information (1240).
+//
+// Both set the CurrentWindow to the window they run in (the main window),
+// show their own messages and return nothing.
+#pragma once
+
+#include "app/shell.h"
+#include "firmware/isp_programmer.h"
+#include "protocol/setup_protocol.h"
+#include "ui/window.h"
+
+namespace orv::firmware {
+
+// The parameter cell that holds the oscillator calibration value.
+inline constexpr int kCalibrationCell = 15;
+
+class ChipService {
+ public:
+  ChipService(IspProgrammer& isp, protocol::SetupProtocol& protocol, app::Shell& shell)
+      : isp_(isp), protocol_(protocol), shell_(shell) {}
+
+  // Reads the chip's calibration byte into cell 15 and reports old and new.
+  void CalibrateOscillator(ui::Window& window);
+  // Shows the signature with the lock and fuse bits.
+  void ControllerInfo(ui::Window& window);
+
+ private:
+  // The StatusField blank and disabled, as a stopped command leaves it.
+  void ClearStatus();
+
+  IspProgrammer& isp_;
+  protocol::SetupProtocol& protocol_;
+  app::Shell& shell_;
+};
+
+}  // namespace orv::firmware
