@@ -4,7 +4,7 @@
 
 #include "app/application.h"
 #include "app/text_format.h"
-#include "dialogs/rpm_conversion.h"
+#include "protocol/parameter_map.h"
 #include "dialogs/service_dialog.h"
 #include "resources/control_ids.h"
 #include "resources/rpm_dialog.h"
@@ -105,7 +105,7 @@ void RpmControlDialog::BlankFigures(ui::Window& window) {
 }
 
 bool RpmControlDialog::HasConversion() {
-  if (RpmConstantsFor(app_.state().form.ControllerType())) return true;
+  if (protocol::RpmWordToHz(app_.state().form.ControllerType(), 0)) return true;
   // No word conversion is known for this controller: writing a frequency
   // into its word would set an RPM control nobody asked for.
   app_.shell().Message(nullptr, "Function not available with \nthis version of controller!",
@@ -131,14 +131,14 @@ void RpmControlDialog::Read(ui::Window& window) {
   }
   const int high = protocol.ReadCell(kRpmWordHighCell);
   const int word = high * 256 + protocol.ReadCell(kRpmWordLowCell);
-  int hz = RpmWordToHz(type, word).value_or(0);
-  if (word > kRpmWordNone) {
+  int hz = protocol::RpmWordToHz(type, word).value_or(0);
+  if (word > protocol::kRpmWordNone) {
     hz = 0;
     form.rpm_control_value = 0;
   }
   ShowFigures(window, FiguresFromFrequency(hz, app_.state().dialogs.motor));
 
-  if (type == kTypeRpm21) {
+  if (type == protocol::kControllerType21) {
     const int p = protocol.ReadCell(kPValueCell);
     const int i_stored = protocol.ReadCell(kIValueCell);
     const bool known = form.rpm_control_value != 0;
@@ -187,9 +187,9 @@ void RpmControlDialog::Write(ui::Window& window) {
     app_.shell().Message(nullptr, "electr. frequ. motorphase min. 100 Hz!", "Error!");
     return;
   }
-  const int word = HzToRpmWord(type, hz).value_or(0);
+  const int word = protocol::HzToRpmWord(type, hz).value_or(0);
 
-  if (type == kTypeRpm21) {
+  if (type == protocol::kControllerType21) {
     const int p = ReadFieldNumber(window, kRpmPValueEdit, kNumberChars, kPiWidth);
     if (p < kMinP || p > kMaxP) {
       app_.shell().Message(nullptr, "P: 1 - 10 !", "Error!");
@@ -220,7 +220,7 @@ void RpmControlDialog::Write(ui::Window& window) {
   window.Repaint();
   const int high = protocol.ReadCell(kRpmWordHighCell);
   const int stored = high * 256 + protocol.ReadCell(kRpmWordLowCell);
-  ShowFigures(window, FiguresFromFrequency(RpmWordToHz(type, stored).value_or(0),
+  ShowFigures(window, FiguresFromFrequency(protocol::RpmWordToHz(type, stored).value_or(0),
                                            app_.state().dialogs.motor));
   window.Repaint();
   app_.desktop().Beep();

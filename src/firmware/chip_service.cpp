@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/text_format.h"
+#include "protocol/parameter_map.h"
 
 namespace orv::firmware {
 namespace {
@@ -85,12 +86,12 @@ void ChipService::CalibrateOscillator(ui::Window& window) {
     shell_.ReportFailure();
     return;
   }
-  const int old_value = protocol_.ReadCell(kCalibrationCell);
-  if (protocol_.WriteCell(kCalibrationCell, calibration) != 0) {
+  const int old_value = protocol_.ReadCell(protocol::kCalibrationCell);
+  if (protocol_.WriteCell(protocol::kCalibrationCell, calibration) != 0) {
     ClearStatus();
     return;
   }
-  const int new_value = protocol_.ReadCell(kCalibrationCell);
+  const int new_value = protocol_.ReadCell(protocol::kCalibrationCell);
 
   const std::string report = app::FormatInt("correct: %02X", calibration) + "\n\n" +
                              app::FormatInt("old: %02X", old_value) + "\n" +

@@ -13,9 +13,6 @@
 
 namespace orv::firmware {
 
-// The parameter cell that holds the oscillator calibration value.
-inline constexpr int kCalibrationCell = 15;
-
 class ChipService {
  public:
   ChipService(IspProgrammer& isp, protocol::SetupProtocol& protocol, app::Shell& shell)

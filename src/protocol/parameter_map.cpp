@@ -76,8 +76,17 @@ std::string PulseWidthToMs(int high, int low) {
 }
 
 std::optional<int> RpmWordToHz(int controller_type, int word) {
+  if (word < 0) return std::nullopt;
   for (const RpmScale& scale : kRpmScales) {
     if (scale.type == controller_type) return scale.numerator / (word + scale.offset);
+  }
+  return std::nullopt;
+}
+
+std::optional<int> HzToRpmWord(int controller_type, int hz) {
+  if (hz <= 0) return std::nullopt;
+  for (const RpmScale& scale : kRpmScales) {
+    if (scale.type == controller_type) return scale.numerator / hz - scale.offset;
   }
   return std::nullopt;
 }

@@ -179,6 +179,12 @@ std::string PulseWidthToMs(int high, int low);
 // The maximum motor-phase frequency of an RPM control word; nullopt for a
 // ControllerType without the conversion.
 std::optional<int> RpmWordToHz(int controller_type, int word);
+// The RPM control word for a frequency hz > 0; nullopt for a ControllerType
+// without the conversion or hz <= 0. Both directions truncate, so a frequency
+// written and read back may come out higher (2666 Hz reads 2687 Hz on 0x20).
+std::optional<int> HzToRpmWord(int controller_type, int hz);
+// Words above this read as "no frequency": an erased word is 0xFFFF.
+inline constexpr int kRpmWordNone = 65520;
 // "%1.1f" volts of a fixed threshold 1..254; nullopt for a ControllerType
 // without a threshold factor.
 std::optional<std::string> ThresholdToVolts(int controller_type, int value);

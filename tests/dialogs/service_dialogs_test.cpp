@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_rig.h"
-#include "dialogs/rpm_conversion.h"
+#include "protocol/parameter_map.h"
 #include "dialogs/rpm_figures.h"
 #include "resources/control_ids.h"
 #include "resources/lock_dialog.h"
@@ -121,16 +121,16 @@ TEST(RpmConversion, WordAndFrequencyPerControllerType) {
   for (const Case& c :
        {Case{0x20, 0, 9192}, Case{0x21, 0, 7380}, Case{0x20, 1000, 171}, Case{0x21, 1000, 158},
         Case{0x20, 46, 2687}, Case{0x21, 38, 2706}, Case{0x20, 0xFFFF, 2}}) {
-    EXPECT_EQ(dialogs::RpmWordToHz(c.type, c.word), c.hz) << c.type << " " << c.word;
+    EXPECT_EQ(protocol::RpmWordToHz(c.type, c.word), c.hz) << c.type << " " << c.word;
   }
   // Frequency to word.
   for (const Case& c :
        {Case{0x20, 1727, 100}, Case{0x20, 46, 2666}, Case{0x21, 38, 2666}, Case{0x21, 1601, 100}}) {
-    EXPECT_EQ(dialogs::HzToRpmWord(c.type, c.hz), c.word) << c.type << " " << c.hz;
+    EXPECT_EQ(protocol::HzToRpmWord(c.type, c.hz), c.word) << c.type << " " << c.hz;
   }
-  EXPECT_FALSE(dialogs::RpmWordToHz(0x40, 1000));
-  EXPECT_FALSE(dialogs::HzToRpmWord(0x40, 1000));
-  EXPECT_FALSE(dialogs::HzToRpmWord(0x20, 0));
+  EXPECT_FALSE(protocol::RpmWordToHz(0x40, 1000));
+  EXPECT_FALSE(protocol::HzToRpmWord(0x40, 1000));
+  EXPECT_FALSE(protocol::HzToRpmWord(0x20, 0));
 }
 
 TEST(RpmFigures, HugeRotorSpeedsSaturateInsteadOfOverflowing) {
