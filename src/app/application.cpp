@@ -13,6 +13,8 @@ Application::Application(const platform::Platform& platform, ui::Desktop& deskto
       link_(state_.link, platform_, state_.shell.error_text, *this),
       protocol_(link_, shell_),
       setup_file_(state_.shell.start_directory, desktop),
+      update_file_(state_.update, desktop, setup_file_, state_.shell.start_directory),
+      firmware_update_(shell_, protocol_, update_file_, state_.form, *platform.ticks),
       main_window_(*this) {
   // Start-up: how the parallel port can be reached.
   state_.link.direct_port_io = platform.direct_port_io;

@@ -8,6 +8,9 @@
 #include "app/main_window.h"
 #include "app/setup_file.h"
 #include "app/shell.h"
+#include "firmware/firmware_update.h"
+#include "firmware/update_file.h"
+#include "firmware/update_state.h"
 #include "link/link.h"
 #include "platform/platform.h"
 #include "protocol/setup_protocol.h"
@@ -28,6 +31,7 @@ struct AppState {
   ShellState shell;
   link::LinkState link;
   settings::FormState form;
+  firmware::UpdateState update;
 };
 
 class Application final : public link::LinkHost {
@@ -49,6 +53,8 @@ class Application final : public link::LinkHost {
   link::Link& link() { return link_; }
   protocol::SetupProtocol& protocol() { return protocol_; }
   SetupFile& setup_file() { return setup_file_; }
+  firmware::UpdateFile& update_file() { return update_file_; }
+  firmware::FirmwareUpdate& firmware_update() { return firmware_update_; }
 
   // Called at the start of each command of a window.
   void BeginCommand() { driver_error_shown_ = false; }
@@ -66,6 +72,8 @@ class Application final : public link::LinkHost {
   link::Link link_;
   protocol::SetupProtocol protocol_;
   SetupFile setup_file_;
+  firmware::UpdateFile update_file_;
+  firmware::FirmwareUpdate firmware_update_;
   MainWindow main_window_;
   bool driver_error_shown_ = false;
 };
