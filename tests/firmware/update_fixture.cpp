@@ -49,6 +49,7 @@ void UpdateRig::RunUpdate(const std::string& path) {
   desktop().ClearTranscript();
   recorder_.Clear();
   boot_loader().ClearLog();
+  controller().ClearLog();
   desktop().QueueChosenFile(path);
   rig_.app().BeginCommand();
   rig_.app().firmware_update().Run(recorder_);
