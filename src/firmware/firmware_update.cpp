@@ -185,8 +185,7 @@ void FirmwareUpdate::Update(UpdateFiles& files) {
       ClearStatus();
       return;
     }
-    files.temp = OpenFile(update_file_.TempFilePath(), "wb+");
-    if (!files.temp) {
+    if (!files.temp.Open(update_file_.TempFilePath())) {
       files.CloseAll();
       Message("Cannot open temp-file", "ERROR!");
       return;

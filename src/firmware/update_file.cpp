@@ -220,16 +220,10 @@ int UpdateFile::ReadScrambledLine(UpdateFiles& files) {
   bytes[4] = static_cast<unsigned char>(kRecordColon);
   bytes[9] = '\n';
 
-  // The line goes through the temporary file and is read back as text, so
-  // a line feed or zero byte in a text word ends the line early. A write or
-  // read that fails leaves an empty line, which no record passes.
+  // A write or read that fails leaves an empty line, which no record
+  // passes.
   std::array<char, kRecordLineChars>& line = state_.record_line;
-  line[0] = '\0';
-  std::FILE* temp = files.temp.get();
-  std::rewind(temp);
-  if (std::fwrite(bytes, 1, sizeof bytes, temp) != sizeof bytes) return 0;
-  std::rewind(temp);
-  if (std::fgets(line.data(), static_cast<int>(line.size()), temp) == nullptr) line[0] = '\0';
+  files.temp.RoundTrip(bytes, sizeof bytes, line.data(), line.size());
   return 0;
 }
 

@@ -16,6 +16,7 @@
 
 #include "app/setup_file.h"
 #include "firmware/c_file.h"
+#include "firmware/temp_line_file.h"
 #include "firmware/update_state.h"
 #include "ui/desktop.h"
 
@@ -29,10 +30,10 @@ enum class UpdateFileKind { kPlain, kScrambled };
 struct UpdateFiles {
   UpdateFileKind kind = UpdateFileKind::kPlain;
   CFile update;  // text mode for a plain file, binary for a scrambled one
-  CFile temp;    // scrambled files only
+  TempLineFile temp;  // scrambled files only
   void CloseAll() {
     update.reset();
-    temp.reset();
+    temp.Close();
   }
 };
 

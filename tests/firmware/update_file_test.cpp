@@ -224,7 +224,7 @@ TEST(ReadUpdateLine, ScrambledRecordsComeThroughTheTemporaryFile) {
   UpdateFiles files;
   files.kind = UpdateFileKind::kScrambled;
   files.update = firmware::OpenFile(path, "rb");
-  files.temp = firmware::OpenFile(file.TempFilePath(), "wb+");
+  files.temp.Open(file.TempFilePath());
   ASSERT_TRUE(files.temp);
   EXPECT_EQ(std::filesystem::path(file.TempFilePath()).parent_path(), rig.rig().dir().path());
   std::fseek(files.update.get(), 160, SEEK_SET);
@@ -253,7 +253,7 @@ TEST(ReadUpdateLine, LineFeedOrZeroInATextWordEndsTheLine) {
   UpdateFiles files;
   files.kind = UpdateFileKind::kScrambled;
   files.update = firmware::OpenFile(path, "rb");
-  files.temp = firmware::OpenFile(file.TempFilePath(), "wb+");
+  files.temp.Open(file.TempFilePath());
   std::fseek(files.update.get(), 160, SEEK_SET);
   ASSERT_EQ(file.ReadUpdateLine(files), 0);
   EXPECT_EQ(std::string(file.state().record_line.data()), "00\n");
@@ -325,6 +325,39 @@ TEST(CheckUpdateFile, TypeKeyKeepsItsValueForOtherTypes) {
   EXPECT_EQ(file.state().type_key, firmware::kTypeKey20);
   EXPECT_EQ(file.CheckUpdateFile(0xFF), 0);
   EXPECT_EQ(file.state().type_key, firmware::kTypeKey20);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(TempLineFile, MappedAndStreamRoundTripsAgreeAndLeaveTheLastRecordInTheFile) {
+  testing::TempDir dir;
+  const std::string path = dir.File("temp.tmp");
+  const std::string records[] = {"0000:0011\n", "00\n0:0011\n", std::string("00\0000:0011\n", 10),
+                                 "1234:5678\n"};
+  for (bool mapped : {true, false}) {
+    SCOPED_TRACE(mapped);
+    firmware::TempLineFile temp(mapped);
+    ASSERT_TRUE(temp.Open(path));
+    std::vector<std::string> lines;
+    for (const std::string& record : records) {
+      std::array<char, 80> line{};
+      temp.RoundTrip(reinterpret_cast<const unsigned char*>(record.data()), record.size(),
+                     line.data(), line.size());
+      lines.emplace_back(line.data());
+      EXPECT_EQ(testing::ReadBytes(path), record);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"0000:0011\n", "00\n", "00", "1234:5678\n"}));
+    // A short line buffer cuts as fgets does.
+    std::array<char, 5> short_line{};
+    temp.RoundTrip(reinterpret_cast<const unsigned char*>(records[0].data()), 10,
+                   short_line.data(), short_line.size());
+    EXPECT_EQ(std::string(short_line.data()), "0000");
+    temp.Close();
+  }
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST(UpdatePacker, ScrambledFileDescramblesIntoValidRecords) {
     firmware::UpdateFiles files;
     files.kind = firmware::UpdateFileKind::kScrambled;
     files.update = firmware::OpenFile(file.state().update_path, "rb");
-    files.temp = firmware::OpenFile(file.TempFilePath(), "wb+");
+    files.temp.Open(file.TempFilePath());
     std::fseek(files.update.get(), 160, SEEK_SET);
     FirmwareImage read_back;
     while (file.ReadUpdateLine(files) == 0) {
