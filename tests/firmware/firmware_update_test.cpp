@@ -348,6 +348,20 @@ const StopCase kStops[] = {
        return rig.Write(kName2105, bytes);
      },
      {"ERROR:|wrong file, code12!"}},
+    {"file changed after its first check",
+     [](UpdateRig& rig) {
+       const std::string path = Scrambled(rig);
+       rig.desktop().SetAnswerer([path](const ui::DesktopEvent& event) {
+         if (event.text == "Start Update?") {
+           std::string bytes = testing::ReadBytes(path);
+           bytes[300] = static_cast<char>(bytes[300] ^ 0x01);
+           testing::WriteBytes(path, bytes);
+         }
+         return ui::Answer::kOk;
+       });
+       return path;
+     },
+     {kStartQuestion, "ERROR:|wrong file, code12!"}},
     {"integrity check cannot open the file",
      [](UpdateRig& rig) {
        // No ".upd" in the chosen path: the check looks for "....upd".
