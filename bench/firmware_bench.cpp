@@ -59,7 +59,7 @@ double PrescribedMs(int bytes) {
   const int pages = (bytes + 63) / 64;
   const double connect_first = 150 + 150 + 100 + 500;  // loop-back checks, restart
   const double restart = 100 + 1000;
-  const double connect_second = 0;  // the boot loader answers at once
+  const double connect_second = 0;   // the boot loader answers at once
   const double read_cells = 3 * 15;  // 12, 32, 33
   const double load_byte = 5 * 3;
   const double select_page = 3 * 5;
@@ -75,9 +75,8 @@ void BM_WholeUpdate(benchmark::State& state) {
   for (auto _ : state) {
     BenchDir dir;
     dir.Write("dediriv.cfg", "COM1");
-    const std::string path =
-        dir.Write(firmware::UpdateFileName('V', 0x2005, 0x2105),
-                  firmware::PackScrambled(Image(bytes), 0x21));
+    const std::string path = dir.Write(firmware::UpdateFileName('V', 0x2005, 0x2105),
+                                       firmware::PackScrambled(Image(bytes), 0x21));
     sim::SimulatedMachine machine(sim::DefaultControllerModel(), sim::TimeBase::kSystem);
     ui::HeadlessDesktop desktop;
     app::AppOptions options;
@@ -93,23 +92,27 @@ void BM_WholeUpdate(benchmark::State& state) {
     const double seconds = std::chrono::duration<double>(end - start).count();
     state.SetIterationTime(seconds);
 
-    const bool ok = desktop.MessageBoxes().size() == 1 &&
-                    machine.controller().boot_loader().flash()[static_cast<std::size_t>(bytes - 1)] ==
-                        Image(bytes).bytes.at(static_cast<std::uint16_t>(bytes - 1));
+    const bool ok =
+        desktop.MessageBoxes().size() == 1 &&
+        machine.controller().boot_loader().flash()[static_cast<std::size_t>(bytes - 1)] ==
+            Image(bytes).bytes.at(static_cast<std::uint16_t>(bytes - 1));
     if (!ok) state.SkipWithError("the update did not go through");
     state.counters["prescribed_s"] = PrescribedMs(bytes) / 1000.0;
     state.counters["ratio"] = seconds * 1000.0 / PrescribedMs(bytes);
   }
 }
-BENCHMARK(BM_WholeUpdate)->Arg(8192)->Arg(512)->Iterations(1)->UseManualTime()->Unit(
-    benchmark::kSecond);
+BENCHMARK(BM_WholeUpdate)
+    ->Arg(8192)
+    ->Arg(512)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 void BM_CheckAndDescramble32K(benchmark::State& state) {
   BenchDir dir;
   // 160 header bytes, 8 per record, 8 for the end record: 32 KiB in all.
   const int records = (32 * 1024 - 160 - 8) / 8;
-  const std::string path =
-      dir.Write("V2105.upd", firmware::PackScrambled(Image(records), 0x21));
+  const std::string path = dir.Write("V2105.upd", firmware::PackScrambled(Image(records), 0x21));
   ui::HeadlessDesktop desktop;
   const std::string start_directory = dir.path();
   app::SetupFile setup_file(start_directory, desktop);

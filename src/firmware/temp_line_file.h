@@ -32,8 +32,7 @@ class TempLineFile {
   // as fgets does: up to and with the first line feed, at most
   // `line_size` - 1 characters, always terminated. False (and an empty
   // line) when the write or the read fails.
-  bool RoundTrip(const unsigned char* bytes, std::size_t size, char* line,
-                 std::size_t line_size);
+  bool RoundTrip(const unsigned char* bytes, std::size_t size, char* line, std::size_t line_size);
 
  private:
   bool Map(std::size_t size);

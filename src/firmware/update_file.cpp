@@ -39,7 +39,9 @@ int HexDigit(char c) {
   return -1;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 bool IsEndOfRecords(bool read, std::uint32_t second_word) {
   return !read || second_word == kEndWord;
@@ -158,7 +160,8 @@ int UpdateFile::CheckUpdateFile(int controller_type) {
   // ".upd" in another case stays as it is: on a case-sensitive file system
   // it would otherwise name another file.
   std::string& path = state_.update_path;
-  if (path.size() >= 3 && !EqualsIgnoringCase(std::string_view(path).substr(path.size() - 3), "upd")) {
+  if (path.size() >= 3 &&
+      !EqualsIgnoringCase(std::string_view(path).substr(path.size() - 3), "upd")) {
     path.replace(path.size() - 3, 3, "upd");
   }
   CFile file = OpenFile(path, "rb");
@@ -170,8 +173,8 @@ int UpdateFile::CheckUpdateFile(int controller_type) {
 
   std::uint32_t seed = 0;
   std::uint32_t check = 0;
-  bool header_read = std::fseek(file.get(), kSeedWordOffset, SEEK_SET) == 0 &&
-                     ReadWord(file.get(), &seed);
+  bool header_read =
+      std::fseek(file.get(), kSeedWordOffset, SEEK_SET) == 0 && ReadWord(file.get(), &seed);
   state_.rolling_key = InitialRollingKey(seed, state_.type_key);
   header_read = header_read && std::fseek(file.get(), kCheckWordOffset, SEEK_SET) == 0 &&
                 ReadWord(file.get(), &check);
@@ -197,7 +200,8 @@ int UpdateFile::CheckUpdateFile(int controller_type) {
 }
 
 int UpdateFile::ReadUpdateLine(UpdateFiles& files) {
-  if (files.kind == UpdateFileKind::kPlain) return ReadPlainLine(files.update.get(), state_.record_line);
+  if (files.kind == UpdateFileKind::kPlain)
+    return ReadPlainLine(files.update.get(), state_.record_line);
   return ReadScrambledLine(files);
 }
 
@@ -243,8 +247,10 @@ ParsedRecord UpdateFile::ParseUpdateLine() const {
   // Characters 0x3A to 0x40 pass the check above but are no digits: the
   // digits before one make the number; a field that begins with one holds
   // no number at all and is a bad character too.
-  const std::optional<std::uint32_t> address = LeadingHex(line.substr(0, kAddressDigits), kAddressDigits);
-  const std::optional<std::uint32_t> data = LeadingHex(line.substr(kDataIndex, kDataDigits), kDataDigits);
+  const std::optional<std::uint32_t> address =
+      LeadingHex(line.substr(0, kAddressDigits), kAddressDigits);
+  const std::optional<std::uint32_t> data =
+      LeadingHex(line.substr(kDataIndex, kDataDigits), kDataDigits);
   if (!address || !data) return record;
   record.kind = ParsedRecord::Kind::kValid;
   record.address = static_cast<std::uint16_t>(*address);

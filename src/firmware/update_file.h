@@ -29,7 +29,7 @@ enum class UpdateFileKind { kPlain, kScrambled };
 // The files a running update holds open.
 struct UpdateFiles {
   UpdateFileKind kind = UpdateFileKind::kPlain;
-  CFile update;  // text mode for a plain file, binary for a scrambled one
+  CFile update;       // text mode for a plain file, binary for a scrambled one
   TempLineFile temp;  // scrambled files only
   void CloseAll() {
     update.reset();

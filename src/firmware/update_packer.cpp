@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::uint32_t kAddressSpace = 0x10000;
 constexpr std::uint32_t kHeaderMagic = 0x5556524F;  // "ORVU"
-constexpr std::uint32_t kFormatVersion = 1;           // keeps byte 4 off ':'
+constexpr std::uint32_t kFormatVersion = 1;         // keeps byte 4 off ':'
 constexpr int kDataRecord = 0x00;
 constexpr int kEndRecord = 0x01;
 constexpr int kSegmentRecord = 0x02;

@@ -129,7 +129,7 @@ void Controller::OnByte(std::uint8_t byte, std::uint64_t t_ns) {
         log_.push_back({DecodedCommand::Kind::kHandshake, 0, 0});
         const auto& wrong = faults_.wrong_handshake;
         reply_ = ReplySource::Constant(wrong && resets_ >= wrong->from_reset ? wrong->answer
-                                                                              : kHandshakeAnswer);
+                                                                             : kHandshakeAnswer);
       } else if (byte == kReadCommand) {
         decode_ = Decode::kReadAddress;
         reply_ = ReplySource::Constant(byte);

@@ -112,16 +112,15 @@ TEST(FirmwareUpdate, WireOrderOfTheBootLoaderCommands) {
 TEST(FirmwareUpdate, RecordsThatLeaveAPageAndReturnWriteItAgain) {
   UpdateRig rig;
   rig.RunUpdate(rig.Write(kName2105, "0000:0011\r\n0040:0022\r\n0001:0033\r\n"));
-  EXPECT_EQ(rig.boot_loader().log(),
-            (std::vector<BootCommand>{{Kind::kSelectPage, 0, 0, 0},
-                                      {Kind::kLoadByte, 0, 0, 0x11},
-                                      {Kind::kWritePage, 0, 0, 0},
-                                      {Kind::kSelectPage, 1, 0, 0},
-                                      {Kind::kLoadByte, 1, 0, 0x22},
-                                      {Kind::kWritePage, 1, 0, 0},
-                                      {Kind::kSelectPage, 0, 0, 0},
-                                      {Kind::kLoadByte, 0, 1, 0x33},
-                                      {Kind::kWritePage, 0, 0, 0}}));
+  EXPECT_EQ(rig.boot_loader().log(), (std::vector<BootCommand>{{Kind::kSelectPage, 0, 0, 0},
+                                                               {Kind::kLoadByte, 0, 0, 0x11},
+                                                               {Kind::kWritePage, 0, 0, 0},
+                                                               {Kind::kSelectPage, 1, 0, 0},
+                                                               {Kind::kLoadByte, 1, 0, 0x22},
+                                                               {Kind::kWritePage, 1, 0, 0},
+                                                               {Kind::kSelectPage, 0, 0, 0},
+                                                               {Kind::kLoadByte, 0, 1, 0x33},
+                                                               {Kind::kWritePage, 0, 0, 0}}));
   const sim::Flash& flash = rig.boot_loader().flash();
   EXPECT_EQ(flash[0], 0x11);
   EXPECT_EQ(flash[1], 0x33);
@@ -190,7 +189,8 @@ TEST(FirmwareUpdate, VersionWordFFFFAtStartHasNoTypeKeyForAScrambledFile) {
   options.model = model;
   UpdateRig rig(options);
   rig.RunUpdate(rig.Write(kName2105, PackScrambled(TestImage(0, 4), 0x21)));
-  EXPECT_EQ(rig.Boxes(), (std::vector<std::string>{kNoSetupQuestion, "ERROR:|wrong file, code12!"}));
+  EXPECT_EQ(rig.Boxes(),
+            (std::vector<std::string>{kNoSetupQuestion, "ERROR:|wrong file, code12!"}));
   EXPECT_TRUE(rig.boot_loader().log().empty());
   EXPECT_FALSE(rig.StatusEnabled());
 }
@@ -217,7 +217,7 @@ TEST(FirmwareUpdate, FirstUpdateWithANameThatNoStoreTookIsIncompatible) {
 TEST(FirmwareUpdate, PageAboveTheLastOneIsNeverSelected) {
   UpdateRig rig;
   FirmwareImage image = TestImage(0x3FF0, 16);  // the last page, 255
-  image.bytes[0x4000] = 0x99;                     // page 256
+  image.bytes[0x4000] = 0x99;                   // page 256
   image.bytes[0x4001] = 0x98;
   rig.RunUpdate(rig.Write(kName2105, PackPlain(image)));
   EXPECT_EQ(rig.Boxes(), (std::vector<std::string>{kStartQuestion, "|Read/write error!"}));
@@ -250,7 +250,9 @@ struct StopCase {
   const char* status_seen = nullptr;  // a step the stop came after
 };
 
-std::string Plain(UpdateRig& rig) { return rig.Write(kName2105, PackPlain(TestImage(0, 100))); }
+std::string Plain(UpdateRig& rig) {
+  return rig.Write(kName2105, PackPlain(TestImage(0, 100)));
+}
 std::string Scrambled(UpdateRig& rig) {
   return rig.Write(kName2105, PackScrambled(TestImage(0, 150), 0x21));  // pages 0 to 2
 }

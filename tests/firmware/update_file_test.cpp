@@ -19,7 +19,9 @@ using firmware::UpdateFiles;
 using testing::ReadBytes;
 using testing::UpdateRig;
 
-UpdateFile& File(UpdateRig& rig) { return rig.rig().app().update_file(); }
+UpdateFile& File(UpdateRig& rig) {
+  return rig.rig().app().update_file();
+}
 
 // StoreUpdatePath ------------------------------------------------------------
 
@@ -198,9 +200,9 @@ std::vector<std::string> ReadAll(UpdateFile& file, UpdateFiles& files) {
 TEST(ReadUpdateLine, PlainLinesEndAtLineEndsAndLongOnesAreCutSafely) {
   UpdateRig rig;
   const std::string long_line = "0000:0011" + std::string(200, '7');
-  const std::string path = rig.Write(
-      "plain.upd", long_line + "\r\n0001:0022\r0002:0033\n\n0003:0044" + std::string(1, '\0') +
-                       "0004:0055\n");
+  const std::string path =
+      rig.Write("plain.upd", long_line + "\r\n0001:0022\r0002:0033\n\n0003:0044" +
+                                 std::string(1, '\0') + "0004:0055\n");
   UpdateFiles files;
   files.kind = UpdateFileKind::kPlain;
   files.update = firmware::OpenFile(path, "r");
@@ -215,7 +217,7 @@ TEST(ReadUpdateLine, ScrambledRecordsComeThroughTheTemporaryFile) {
   UpdateRig rig;
   std::string bytes = firmware::PackScrambled(testing::TestImage(0x0100, 3), 0x21);
   bytes.resize(bytes.size() - 8);  // drop the end record
-  bytes += "123";  // an incomplete record (a whole word would count in the sum)
+  bytes += "123";                  // an incomplete record (a whole word would count in the sum)
   const std::string path = rig.Write("V2105.upd", bytes);
   UpdateFile& file = File(rig);
   file.state().update_path = path;
@@ -245,8 +247,10 @@ TEST(ReadUpdateLine, ScrambledRecordsComeThroughTheTemporaryFile) {
 
 TEST(ReadUpdateLine, LineFeedOrZeroInATextWordEndsTheLine) {
   UpdateRig rig;
-  const std::string path =
-      rig.Write("V2105.upd", testing::ScrambleLines({"00\n0:0011", "0000:00\0""1"}, 0x21));
+  const std::string path = rig.Write("V2105.upd", testing::ScrambleLines({"00\n0:0011",
+                                                                          "0000:00\0"
+                                                                          "1"},
+                                                                         0x21));
   UpdateFile& file = File(rig);
   file.state().update_path = path;
   ASSERT_EQ(file.CheckUpdateFile(0x21), 0);
@@ -353,8 +357,8 @@ TEST(TempLineFile, MappedAndStreamRoundTripsAgreeAndLeaveTheLastRecordInTheFile)
     EXPECT_EQ(lines, (std::vector<std::string>{"0000:0011\n", "00\n", "00", "1234:5678\n"}));
     // A short line buffer cuts as fgets does.
     std::array<char, 5> short_line{};
-    temp.RoundTrip(reinterpret_cast<const unsigned char*>(records[0].data()), 10,
-                   short_line.data(), short_line.size());
+    temp.RoundTrip(reinterpret_cast<const unsigned char*>(records[0].data()), 10, short_line.data(),
+                   short_line.size());
     EXPECT_EQ(std::string(short_line.data()), "0000");
     temp.Close();
   }

@@ -34,7 +34,8 @@ void StatusRecorder::SetItemText(int id, std::string_view text) {
   window_.SetItemText(id, text);
 }
 
-UpdateRig::UpdateRig(RigOptions options) : rig_(std::move(options)), recorder_(rig_.OpenMainWindow()) {}
+UpdateRig::UpdateRig(RigOptions options)
+    : rig_(std::move(options)), recorder_(rig_.OpenMainWindow()) {}
 
 std::string UpdateRig::Write(const std::string& name, const std::string& bytes) {
   WriteBytes(File(name), bytes);

@@ -19,17 +19,17 @@ TEST(ParseIntelHex, TakesDataAndAddressRecords) {
   std::string error;
   const std::optional<FirmwareImage> image = ParseIntelHex(hex, &error);
   ASSERT_TRUE(image) << error;
-  EXPECT_EQ(image->bytes, (std::map<std::uint16_t, std::uint8_t>{
-                              {0x10, 1}, {0x11, 2}, {0x12, 3}, {0x13, 4}}));
+  EXPECT_EQ(image->bytes,
+            (std::map<std::uint16_t, std::uint8_t>{{0x10, 1}, {0x11, 2}, {0x12, 3}, {0x13, 4}}));
 
   const std::string segmented =
-      ":020000020100FB\n"    // base 0x1000
-      ":01000500AA50\n"      // 0x1005
-      ":020000040000FA\n"    // linear base 0
-      ":0100060055A4\n"      // 0x0006
+      ":020000020100FB\n"      // base 0x1000
+      ":01000500AA50\n"        // 0x1005
+      ":020000040000FA\n"      // linear base 0
+      ":0100060055A4\n"        // 0x0006
       ":0400000300000000F9\n"  // start address: ignored
       ":00000001FF\n"
-      ":0100070011E7\n";     // after the end: ignored
+      ":0100070011E7\n";  // after the end: ignored
   const std::optional<FirmwareImage> second = ParseIntelHex(segmented, &error);
   ASSERT_TRUE(second) << error;
   EXPECT_EQ(second->bytes, (std::map<std::uint16_t, std::uint8_t>{{0x1005, 0xAA}, {0x0006, 0x55}}));
