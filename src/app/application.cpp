@@ -16,6 +16,8 @@ Application::Application(const platform::Platform& platform, ui::Desktop& deskto
       settings_editor_(shell_, protocol_, state_.form, state_.link),
       isp_(state_.isp, link_, shell_),
       chip_service_(isp_, protocol_, shell_),
+      update_file_(state_.update, desktop, setup_file_, state_.shell.start_directory),
+      firmware_update_(shell_, protocol_, update_file_, state_.form, *platform.ticks),
       main_window_(*this),
       lock_functions_(*this),
       log_file_(*this),

@@ -15,6 +15,9 @@
 #include "firmware/chip_service.h"
 #include "firmware/isp_connection.h"
 #include "firmware/isp_programmer.h"
+#include "firmware/firmware_update.h"
+#include "firmware/update_file.h"
+#include "firmware/update_state.h"
 #include "link/link.h"
 #include "platform/platform.h"
 #include "protocol/setup_protocol.h"
@@ -38,6 +41,7 @@ struct AppState {
   settings::FormState form;
   dialogs::DialogsState dialogs;
   firmware::IspConnection isp;
+  firmware::UpdateState update;
 };
 
 class Application final : public link::LinkHost {
@@ -65,6 +69,8 @@ class Application final : public link::LinkHost {
   settings::SettingsEditor& settings_editor() { return settings_editor_; }
   firmware::IspProgrammer& isp() { return isp_; }
   firmware::ChipService& chip_service() { return chip_service_; }
+  firmware::UpdateFile& update_file() { return update_file_; }
+  firmware::FirmwareUpdate& firmware_update() { return firmware_update_; }
 
   // Called at the start of each command of a window.
   void BeginCommand() { driver_error_shown_ = false; }
@@ -85,6 +91,8 @@ class Application final : public link::LinkHost {
   settings::SettingsEditor settings_editor_;
   firmware::IspProgrammer isp_;
   firmware::ChipService chip_service_;
+  firmware::UpdateFile update_file_;
+  firmware::FirmwareUpdate firmware_update_;
   MainWindow main_window_;
   dialogs::LockFunctionsDialog lock_functions_;
   dialogs::LogFileDialog log_file_;

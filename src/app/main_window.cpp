@@ -48,9 +48,6 @@ struct Route {
   Handler handler;
 };
 
-// Commands that later modules handle; until they exist the ids do nothing.
-void NotYet(Application&, MainWindow&, ui::Window&, int) {}
-
 void Settings(Application& app, MainWindow&, ui::Window& window, int id) {
   app.settings_editor().OnCommand(window, id);
 }
@@ -65,7 +62,8 @@ constexpr Route kRoutes[] = {
     {kPortCom1Item, kPortCom8Item,
      [](Application&, MainWindow& m, ui::Window& w, int id) { m.SelectPort(w, id); }},
     {kChop78Radio, kChop156Radio, Settings},
-    {kOpenUpdateFileItem, kOpenUpdateFileItem, NotYet},
+    {kOpenUpdateFileItem, kOpenUpdateFileItem,
+     [](Application& a, MainWindow&, ui::Window& w, int) { a.firmware_update().Run(w); }},
     {kReadButton, kReadButton, Settings},
     {kWriteButton, kWriteButton, Settings},
     {kIgnoreRadio, kIgnoreRadio, Settings},

@@ -45,6 +45,7 @@ void Controller::OnLines(const PcLines& lines, std::uint64_t t_ns) {
       reply_pending_ = false;
       decode_ = Decode::kIdle;
       out_level_ = 0;
+      boot_loader_.Reset();
     }
     return;
   }
@@ -54,6 +55,7 @@ void Controller::OnLines(const PcLines& lines, std::uint64_t t_ns) {
     if (lines.data == 1 && lines.clock == 0) {
       mode_ = Mode::kBooting;
       boot_done_ns_ = t_ns + model_.boot_time_ns;
+      boot_loader_listens_ = true;
     } else {
       mode_ = Mode::kRunning;
     }
@@ -99,11 +101,21 @@ int Controller::DataLine(std::uint64_t t_ns) {
   Advance(t_ns);
   if (faults_.data_stuck_at) return *faults_.data_stuck_at;
   if (mode_ == Mode::kHeldInReset) return avr_.DataLine();
+  if (Silent()) return 1;
   return out_level_;
 }
 
+bool Controller::Silent() const {
+  return faults_.silent_after_bytes && bytes_total_ >= *faults_.silent_after_bytes;
+}
+
 void Controller::OnByte(std::uint8_t byte, std::uint64_t t_ns) {
-  if (t_ns - last_byte_ns_ > model_.command_timeout_ns) decode_ = Decode::kIdle;
+  if (Silent()) return;
+  ++bytes_total_;
+  if (t_ns - last_byte_ns_ > model_.command_timeout_ns) {
+    decode_ = Decode::kIdle;
+    boot_loader_.Reset();
+  }
   last_byte_ns_ = t_ns;
   last_byte_ = byte;
   bytes_received_.push_back(byte);
@@ -112,11 +124,18 @@ void Controller::OnByte(std::uint8_t byte, std::uint64_t t_ns) {
     reply_ = ReplySource::Constant(byte);
     return;
   }
+  if (boot_loader_listens_ && decode_ == Decode::kIdle && boot_loader_.Takes(byte)) {
+    boot_loader_.OnByte(byte, t_ns);
+    reply_ = ReplySource::OfBootLoader();
+    return;
+  }
   switch (decode_) {
     case Decode::kIdle:
       if (byte == kHandshakeRequest) {
         log_.push_back({DecodedCommand::Kind::kHandshake, 0, 0});
-        reply_ = ReplySource::Constant(kHandshakeAnswer);
+        const auto& wrong = faults_.wrong_handshake;
+        reply_ = ReplySource::Constant(wrong && resets_ >= wrong->from_reset ? wrong->answer
+                                                                             : kHandshakeAnswer);
       } else if (byte == kReadCommand) {
         decode_ = Decode::kReadAddress;
         reply_ = ReplySource::Constant(byte);
@@ -156,6 +175,7 @@ void Controller::OnByte(std::uint8_t byte, std::uint64_t t_ns) {
 }
 
 std::uint8_t Controller::Reply(std::uint64_t t_ns) {
+  if (reply_.from_boot_loader) return boot_loader_.Reply(t_ns);
   return reply_.from_cell ? Cell(reply_.value, t_ns) : static_cast<std::uint8_t>(reply_.value);
 }
 

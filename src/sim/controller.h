@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "sim/avr_chip.h"
+#include "sim/boot_loader.h"
 
 namespace orv::sim {
 
@@ -63,6 +64,15 @@ struct Faults {
   // Replies to the next bytes taken, in this order, in place of what the
   // firmware would answer (the command decoder still runs).
   std::deque<std::uint8_t> scripted_replies;
+  // Once it has received this many bytes in all, the controller stops
+  // answering: it takes no byte and its data line stays high.
+  std::optional<std::uint64_t> silent_after_bytes;
+  // From its `from_reset`-th restart on, the handshake gets `answer`.
+  struct WrongHandshake {
+    int from_reset = 1;
+    std::uint8_t answer = 0;
+  };
+  std::optional<WrongHandshake> wrong_handshake;
 };
 
 // Levels the PC drives. `reset_released` true lets the controller run.
@@ -95,6 +105,11 @@ class Controller {
   bool in_setup_mode() const { return mode_ == Mode::kSetup; }
   int resets() const { return resets_; }
   AvrChip& avr() { return avr_; }
+  // Bytes received since the start, not cleared by ClearLog.
+  std::uint64_t bytes_total() const { return bytes_total_; }
+  BootLoader& boot_loader() { return boot_loader_; }
+  // The boot loader listens after a restart into setup mode.
+  bool boot_loader_listens() const { return boot_loader_listens_; }
 
  private:
   enum class Mode { kHeldInReset, kBooting, kSetup, kRunning };
@@ -104,14 +119,17 @@ class Controller {
   struct ReplySource {
     bool from_cell = false;
     int value = 0;
+    bool from_boot_loader = false;
     static ReplySource Constant(int v) { return {false, v}; }
     static ReplySource OfCell(int address) { return {true, address}; }
+    static ReplySource OfBootLoader() { return {false, 0, true}; }
   };
 
   void Advance(std::uint64_t t_ns);
   void OnByte(std::uint8_t byte, std::uint64_t t_ns);
   std::uint8_t Reply(std::uint64_t t_ns);
   void Latch(std::uint64_t t_ns);
+  bool Silent() const;
 
   ControllerModel model_;
   Faults faults_;
@@ -148,6 +166,10 @@ class Controller {
     std::uint64_t done_ns = 0;
   };
   std::optional<PendingWrite> write_;
+
+  BootLoader boot_loader_;
+  bool boot_loader_listens_ = false;
+  std::uint64_t bytes_total_ = 0;
 };
 
 }  // namespace orv::sim

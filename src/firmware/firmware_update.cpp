@@ -1,0 +1,259 @@
+#include "firmware/firmware_update.h"
+
+#include <cstdio>
+
+#include "app/text_format.h"
+
+namespace orv::firmware {
+namespace {
+
+constexpr std::uint32_t kResetHoldMs = 100;
+constexpr std::uint32_t kBootLoaderStartMs = 1000;
+constexpr std::uint32_t kProgressAfterMs = 1000;
+constexpr std::uint32_t kOkShownMs = 1000;
+
+constexpr const char* kNoSetupQuestion =
+    "Compatibility cannot be checked, as setup was not made.\n We advise to run setup first. "
+    "\nStart update without setup?";
+constexpr const char* kNotSuitable =
+    "PC-Program not suitable,\nPlease download the compatible software !";
+
+}  // namespace
+
+FirmwareUpdate::FirmwareUpdate(app::Shell& shell, protocol::SetupProtocol& protocol,
+                               UpdateFile& update_file, settings::FormState& form,
+                               platform::TickCounter& ticks)
+    : shell_(shell),
+      protocol_(protocol),
+      link_(protocol.link()),
+      update_file_(update_file),
+      form_(form),
+      ticks_(ticks),
+      boot_(protocol.link()) {}
+
+void FirmwareUpdate::ShowInStatus(std::string_view text, bool enable) {
+  if (enable) shell_.EnableStatusField(true);
+  shell_.SetStatusField(text);
+  shell_.RepaintCurrent();
+}
+
+void FirmwareUpdate::ClearStatus() {
+  shell_.SetStatusField(" ");
+  shell_.EnableStatusField(false);
+  shell_.RepaintCurrent();
+}
+
+void FirmwareUpdate::Message(std::string_view text, std::string_view caption) {
+  shell_.Message(nullptr, text, caption);
+}
+
+bool FirmwareUpdate::Ask(std::string_view text) {
+  return shell_.desktop().MessageBox(nullptr, text, "Warning!", ui::Buttons::kOkCancel) ==
+         ui::Answer::kOk;
+}
+
+void FirmwareUpdate::RestartIntoBootLoader() {
+  // Data out stays as the handshake left it: high, which with the clock low
+  // asks the controller to start into setup mode and its boot loader.
+  link_.SetReset(link::ResetLine::kActive);
+  link_.SetClock(0);
+  link_.WaitMs(kResetHoldMs);
+  link_.SetReset(link::ResetLine::kReleased);
+  link_.WaitMs(kBootLoaderStartMs);
+}
+
+void FirmwareUpdate::ReadWriteError() {
+  Message("Read/write error!");
+  ClearStatus();
+}
+
+void FirmwareUpdate::Run(ui::Window& window) {
+  shell_.SetCurrentWindow(&window);
+  if (link_.state().port_kind == link::PortKind::kParallel) {
+    Message("  PORT ?", "ERROR!");
+    return;
+  }
+  shell_.SetStatusField(" ");
+  shell_.RepaintCurrent();
+  if (update_file_.ChooseUpdateFile() == 0) return;
+
+  UpdateFiles files;
+  files.update = OpenFile(update_file_.state().update_path, "r");
+  if (!files.update) {
+    Message("open error!");
+    return;
+  }
+  // Its result does not matter: a path it refuses is still updated from,
+  // with the update file name of the last path it took.
+  update_file_.StoreUpdatePath();
+  files.CloseAll();
+  ShowInStatus(update_file_.state().update_file_name, true);
+
+  if (protocol_.ConnectSetup() != 0) return;
+  ShowInStatus("connecting....", true);
+  RestartIntoBootLoader();
+  if (protocol_.ConnectSetup() != 0) return;
+  ShowInStatus("connected", false);
+
+  if (protocol_.ReadCell(kRcSetupCell) != kRcSetupDone) {
+    Message("Available after setup with RC!");
+    ClearStatus();
+    return;
+  }
+  const int high = protocol_.ReadCell(kVersionHighCell);
+  const int low = protocol_.ReadCell(kVersionLowCell);
+  form_.version_word = high * 256 + low;
+  Update(files);
+}
+
+void FirmwareUpdate::Update(UpdateFiles& files) {
+  UpdateState& state = update_file_.state();
+  const int controller_type = form_.ControllerType();
+  if (form_.version_word == settings::kVersionWordRefused) {
+    if (!Ask(kNoSetupQuestion)) {
+      ClearStatus();
+      return;
+    }
+  } else {
+    if (controller_type != kControllerType20 && controller_type != kControllerType21) {
+      Message(kNotSuitable);
+      form_.version_word = settings::kVersionWordRefused;
+      return;
+    }
+    const CompatibleVersions versions = VersionsFromName(state.update_file_name);
+    if (versions[0] != form_.version_word && versions[1] != form_.version_word) {
+      Message("File not compatible!");
+      ClearStatus();
+      return;
+    }
+  }
+
+  files.update = OpenFile(state.update_path, "rb");
+  if (!files.update) {
+    Message("file error 1 !");
+    ClearStatus();
+    return;
+  }
+  unsigned char head[2 * 4] = {};
+  const std::size_t head_read = std::fread(head, 1, sizeof head, files.update.get());
+  files.CloseAll();
+  const bool plain = head_read > kKindByteOffset && head[kKindByteOffset] == kRecordColon;
+  if (!plain && update_file_.CheckUpdateFile(controller_type) != 0) {
+    ClearStatus();
+    return;
+  }
+  if (!Ask("Start Update?")) {
+    ClearStatus();
+    return;
+  }
+
+  shell_.EnableStatusField(true);
+  shell_.RepaintCurrent();
+  Progress progress;
+  progress.start_ms = ticks_.NowMs();
+
+  if (plain) {
+    files.kind = UpdateFileKind::kPlain;
+    files.update = OpenFile(state.update_path, "r");
+    if (!files.update) {
+      Message("file error 2 !");
+      ClearStatus();
+      return;
+    }
+    // Counted first, so that a plain file shows its progress too.
+    progress.record_total = CountPlainRecords(files.update.get());
+    std::rewind(files.update.get());
+  } else {
+    files.kind = UpdateFileKind::kScrambled;
+    files.update = OpenFile(state.update_path, "rb");
+    if (!files.update) {
+      Message("file error 3 !");
+      ClearStatus();
+      return;
+    }
+    progress.record_total = CountScrambledRecords(files.update.get());
+    files.CloseAll();
+    // Sets the rolling key back to its start. A file that no longer passes
+    // has changed since its first check: nothing of it is sent.
+    if (update_file_.CheckUpdateFile(controller_type) != 0) {
+      ClearStatus();
+      return;
+    }
+    files.update = OpenFile(state.update_path, "rb");
+    if (!files.update) {
+      Message("file error 3 !");
+      ClearStatus();
+      return;
+    }
+    if (!files.temp.Open(update_file_.TempFilePath())) {
+      files.CloseAll();
+      Message("Cannot open temp-file", "ERROR!");
+      return;
+    }
+    std::fseek(files.update.get(), static_cast<long>(kHeaderBytes), SEEK_SET);
+  }
+  SendRecords(files, progress);
+}
+
+void FirmwareUpdate::SendRecords(UpdateFiles& files, Progress& progress) {
+  int current_page = -1;
+  bool page_open = false;
+  ShowInStatus("Updating...", true);
+
+  while (update_file_.ReadUpdateLine(files) == 0) {
+    ++progress.records_sent;
+    const ParsedRecord record = update_file_.ParseUpdateLine();
+    if (record.kind == ParsedRecord::Kind::kMissingColon) {
+      files.CloseAll();
+      Message("file error 5 !");
+      ClearStatus();
+      return;
+    }
+    if (record.kind == ParsedRecord::Kind::kBadCharacter) {
+      files.CloseAll();
+      shell_.SetErrorText("file error 6!");
+      ClearStatus();
+      shell_.ReportFailure();
+      return;
+    }
+    const int page = record.address / static_cast<int>(kFlashPageBytes);
+    const int offset = record.address % static_cast<int>(kFlashPageBytes);
+    if (page != current_page) {
+      if (page_open && boot_.BootWritePage(current_page) != 0) return ReadWriteError();
+      // One byte names the page: a higher one would load its bytes into the
+      // page of its low byte, so it is never selected.
+      if (page > kHighestPage) return ReadWriteError();
+      current_page = page;
+      boot_.BootSelectPage(page);
+    }
+    if (boot_.BootLoadByte(offset, record.data) != 0) return ReadWriteError();
+    page_open = true;
+
+    if (ticks_.NowMs() - progress.start_ms > kProgressAfterMs && progress.record_total > 0) {
+      const int percent = progress.records_sent * 100 / progress.record_total;
+      ShowInStatus(app::FormatFloat("%1.0f", percent) + "%", false);
+    }
+  }
+
+  files.CloseAll();
+  const std::string temp = update_file_.TempFilePath();
+  if (std::remove(temp.c_str()) != 0) std::remove(temp.c_str());
+  if (current_page == -1) {
+    shell_.SetStatusField(" ");
+    Message("file error 4 !");
+    ClearStatus();
+    return;
+  }
+  if (boot_.BootWritePage(current_page) != 0) return ReadWriteError();
+
+  shell_.desktop().Beep();
+  ShowInStatus("OK", false);
+  link_.WaitMs(kOkShownMs);
+  shell_.EnableStatusField(false);
+  shell_.RepaintCurrent();
+  const int lock_byte = protocol_.ReadCell(kLockByteCell);
+  protocol_.WriteCellSilent(kLockByteCell, lock_byte | kRcSetupAllowedBit);
+  form_.version_word = settings::kVersionWordRefused;
+}
+
+}  // namespace orv::firmware
