@@ -1,0 +1,28 @@
+// The options every command takes.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orv::cli {
+
+inline constexpr const char* kDefaultSimulation = "default";
+
+struct CommonOptions {
+  // "COM1".."COM8" for this run only; empty: the setup file's port.
+  std::string port;
+  // As given, "COMn=PATH"; `devices` holds them parsed.
+  std::vector<std::string> port_devices;
+  std::map<std::string, std::string> devices;
+  // Run against the emulator; `simulate_file` empty or "default" for the
+  // built-in controller.
+  bool simulate = false;
+  std::string simulate_file;
+  // Where dediriv.cfg lives; empty: the working directory.
+  std::string start_directory;
+  // Answer OK/Cancel questions with OK.
+  bool yes = false;
+};
+
+}  // namespace orv::cli
