@@ -7,6 +7,7 @@
 #include "cli/com_mapping.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
+#include "sim/controller_file.h"
 
 namespace orv::cli {
 namespace {
@@ -34,6 +35,12 @@ std::string CheckCommonOptions(CLI::App& app, CommonOptions& options) {
   options.simulate = app.get_option("--simulate")->count() > 0;
   if (options.simulate && !options.port_devices.empty()) {
     return "--simulate and --port-device exclude each other";
+  }
+  if (options.simulate && !options.simulate_file.empty() &&
+      options.simulate_file != kDefaultSimulation) {
+    std::string reason;
+    options.simulated_model = sim::LoadControllerFile(options.simulate_file, &reason);
+    if (!options.simulated_model) return "--simulate " + options.simulate_file + ": " + reason;
   }
   for (const std::string& mapping : options.port_devices) {
     std::string error;

@@ -8,13 +8,7 @@ namespace orv::cli {
 
 Session* Context::OpenSession(int* exit_code) {
   if (session_) return session_.get();
-  std::string error;
-  machine_ = MakeMachine(options_, env_, &error);
-  if (!machine_) {
-    env_.err << "orventa: " << error << '\n';
-    *exit_code = kExitUsage;
-    return nullptr;
-  }
+  machine_ = MakeMachine(options_, env_);
   session_ = std::make_unique<Session>(env_, options_, machine_->platform());
   if (!session_->Open()) {
     *exit_code = kExitFailed;

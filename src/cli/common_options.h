@@ -2,8 +2,11 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "sim/controller.h"
 
 namespace orv::cli {
 
@@ -19,6 +22,8 @@ struct CommonOptions {
   // built-in controller.
   bool simulate = false;
   std::string simulate_file;
+  // The controller `simulate_file` describes, loaded by the option checks.
+  std::optional<sim::ControllerModel> simulated_model;
   // Where dediriv.cfg lives; empty: the working directory.
   std::string start_directory;
   // Answer OK/Cancel questions with OK.

@@ -51,21 +51,12 @@ std::string SimulationPort(const CommonOptions& options) {
   return options.port.empty() ? "COM1" : options.port;
 }
 
-std::unique_ptr<Machine> MakeMachine(const CommonOptions& options, Environment& env,
-                                     std::string* error) {
+std::unique_ptr<Machine> MakeMachine(const CommonOptions& options, Environment& env) {
   if (env.platform != nullptr) return std::make_unique<GivenMachine>(*env.platform);
   if (!options.simulate) return std::make_unique<RealMachine>(options.devices);
-  if (options.simulate_file.empty() || options.simulate_file == kDefaultSimulation) {
-    return std::make_unique<EmulatedMachine>(sim::DefaultControllerModel(),
-                                             SimulationPort(options));
-  }
-  std::string reason;
-  std::optional<sim::ControllerModel> model = sim::LoadControllerFile(options.simulate_file, &reason);
-  if (!model) {
-    *error = "--simulate " + options.simulate_file + ": " + reason;
-    return nullptr;
-  }
-  return std::make_unique<EmulatedMachine>(std::move(*model), SimulationPort(options));
+  return std::make_unique<EmulatedMachine>(
+      options.simulated_model ? *options.simulated_model : sim::DefaultControllerModel(),
+      SimulationPort(options));
 }
 
 }  // namespace orv::cli

@@ -21,8 +21,6 @@ class Machine {
 // The COM port the emulator sits on and the run uses: --port, else COM1.
 std::string SimulationPort(const CommonOptions& options);
 
-// nullptr with a reason in *error (a controller file that cannot be read).
-std::unique_ptr<Machine> MakeMachine(const CommonOptions& options, Environment& env,
-                                     std::string* error);
+std::unique_ptr<Machine> MakeMachine(const CommonOptions& options, Environment& env);
 
 }  // namespace orv::cli
