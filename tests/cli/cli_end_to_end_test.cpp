@@ -224,3 +224,64 @@ TEST(CliEndToEnd, ServiceDialogsNeedAControllerThatReads) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(CliEndToEnd, InfoPrintsTheInfoBoxOnStandardOutput) {
+  CliRig rig;
+  const CliResult result = rig.Run({"info"});
+  ASSERT_EQ(result.exit_code, cli::kExitOk) << result.err;
+  EXPECT_NE(result.out.find("Vendor Code: 1E\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\n\nLockbits: "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Fuse LB: "), std::string::npos) << result.out;
+  EXPECT_TRUE(result.err.empty()) << result.err;
+}
+
+TEST(CliEndToEnd, CalibratePrintsTheReportAndItsCaption) {
+  sim::ControllerModel model = sim::DefaultControllerModel();
+  model.cells[15] = 0x9C;
+  CliRig rig(model);
+  const CliResult result = rig.Run({"calibrate"});
+  ASSERT_EQ(result.exit_code, cli::kExitOk) << result.err;
+  EXPECT_EQ(result.out, "calibration successful!\ncorrect: A5\n\nold: 9C\nnew: A5\n");
+  EXPECT_TRUE(result.err.empty()) << result.err;
+  EXPECT_EQ(Cell(rig, 15), 0xA5);
+}
+
+// A plain update file for the default controller (VersionWord 0x2105).
+std::string PlainUpdate(CliRig& rig) {
+  return rig.WriteFile("V2105_2105.upd", "0000:00C0\n0001:0012\n0040:0034\n");
+}
+
+TEST(CliEndToEnd, UpdateWithYesLoadsTheFile) {
+  CliRig rig;
+  const std::string file = PlainUpdate(rig);
+  const CliResult result = rig.Run({"update", file, "--yes"});
+  EXPECT_EQ(result.exit_code, cli::kExitOk) << result.err;
+  EXPECT_EQ(result.out, "updated: " + file + "\n");
+  EXPECT_EQ(result.err, "Warning!: Start Update? [OK: --yes]\n");
+}
+
+TEST(CliEndToEnd, UpdateWithoutTerminalOrYesIsCancelledAtTheQuestion) {
+  CliRig rig;
+  const std::string file = PlainUpdate(rig);
+  const CliResult result = rig.Run({"update", file});
+  EXPECT_EQ(result.exit_code, cli::kExitFailed);
+  EXPECT_TRUE(result.out.empty());
+  EXPECT_EQ(result.err,
+            "Warning!: Start Update? [Cancel: no terminal to ask, see --yes]\n"
+            "orventa: update: cancelled\n");
+  EXPECT_FALSE(AnyWrite(rig.controller()));
+}
+
+TEST(CliEndToEnd, UpdateAsksOnATerminal) {
+  CliRig rig;
+  const std::string file = PlainUpdate(rig);
+  const CliResult result = rig.Run({{"update", file}, "y\n", true});
+  EXPECT_EQ(result.exit_code, cli::kExitOk) << result.err;
+  EXPECT_NE(result.err.find("Warning!: Start Update? [y/N] "), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace orv
