@@ -48,7 +48,8 @@ class Command {
   virtual int Run(Context& context) = 0;
 };
 
-// Every subcommand, in the order the help lists them.
+// Every subcommand, in the order the help lists them. A command that needs
+// no controller (such as packing update files) simply never opens a session.
 std::vector<std::unique_ptr<Command>> AllCommands();
 
 std::unique_ptr<Command> MakeReadCommand();

@@ -25,9 +25,8 @@ std::optional<ui::DesktopEvent> RunForResultBox(Session& session, std::string_vi
   session.printer().SetResultBoxes([captions](const ui::DesktopEvent& box) {
     return std::find(captions.begin(), captions.end(), box.caption) != captions.end();
   });
-  const StepVerdict verdict =
-      session.Step(what, [&] { return session.main().ChooseMenu(item); },
-                   SuccessSignal::ResultBox(captions));
+  const StepVerdict verdict = session.Step(
+      what, [&] { return session.main().ChooseMenu(item); }, SuccessSignal::ResultBox(captions));
   session.printer().SetResultBoxes(nullptr);
   if (!verdict.worked) return std::nullopt;
   return verdict.result_boxes.back();
@@ -56,8 +55,9 @@ class UpdateCommand final : public Command {
     session->ShowProgress();
     const bool updated =
         session
-            ->Step("update", [&] { return session->main().ChooseMenu(res::kOpenUpdateFileItem); },
-                   SuccessSignal::BeepAndStatus("OK"))
+            ->Step(
+                "update", [&] { return session->main().ChooseMenu(res::kOpenUpdateFileItem); },
+                SuccessSignal::BeepAndStatus("OK"))
             .worked;
     if (!updated) return kExitFailed;
     context.env().out << "updated: " << file_ << '\n';
@@ -110,8 +110,14 @@ class CalibrateCommand final : public Command {
 
 }  // namespace
 
-std::unique_ptr<Command> MakeUpdateCommand() { return std::make_unique<UpdateCommand>(); }
-std::unique_ptr<Command> MakeInfoCommand() { return std::make_unique<InfoCommand>(); }
-std::unique_ptr<Command> MakeCalibrateCommand() { return std::make_unique<CalibrateCommand>(); }
+std::unique_ptr<Command> MakeUpdateCommand() {
+  return std::make_unique<UpdateCommand>();
+}
+std::unique_ptr<Command> MakeInfoCommand() {
+  return std::make_unique<InfoCommand>();
+}
+std::unique_ptr<Command> MakeCalibrateCommand() {
+  return std::make_unique<CalibrateCommand>();
+}
 
 }  // namespace orv::cli

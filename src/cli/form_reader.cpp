@@ -72,7 +72,8 @@ ordered_json ReadForm(const ui::Window& window, FormSource source) {
 
   ordered_json form = ordered_json::object();
   const std::string version = FieldText(window, kVersion.id);
-  form[std::string(kVersion.name)] = version.empty() ? ordered_json(nullptr) : ordered_json(version);
+  form[std::string(kVersion.name)] =
+      version.empty() ? ordered_json(nullptr) : ordered_json(version);
   form[std::string(kBatteryTypeName)] = Choice(window, kBatteryTypes);
   form[std::string(kLipoCount.name)] = Number(FieldText(window, kLipoCount.id), true);
   form[std::string(kLowVoltageName)] = Choice(window, kLowVoltageModes);
@@ -118,7 +119,9 @@ std::string Formatted(const char* format, double value) {
   return text;
 }
 
-std::string YesNo(const ordered_json& value) { return value.get<bool>() ? "yes" : "no"; }
+std::string YesNo(const ordered_json& value) {
+  return value.get<bool>() ? "yes" : "no";
+}
 
 const ordered_json& At(const ordered_json& form, std::string_view name) {
   static const ordered_json kNull;
@@ -133,7 +136,9 @@ std::string FormAsText(const ordered_json& form) {
   auto add = [&rows](std::string_view label, const ordered_json& value, auto render) {
     rows.emplace_back(std::string(label), value.is_null() ? std::string("-") : render(value));
   };
-  auto plain = [](const ordered_json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); };
+  auto plain = [](const ordered_json& v) {
+    return v.is_string() ? v.get<std::string>() : v.dump();
+  };
 
   add(kVersion.caption, At(form, kVersion.name), plain);
   add("Battery Typ", At(form, kBatteryTypeName),
@@ -155,7 +160,8 @@ std::string FormAsText(const ordered_json& form) {
   add(kStartupPower.caption, At(form, kStartupPower.name), plain);
   add("EMF brake", At(form, kEmfBrakeName),
       [](const ordered_json& v) { return CaptionOf(v, kBrakes); });
-  add("timing", At(form, kTimingName), [](const ordered_json& v) { return CaptionOf(v, kTimings); });
+  add("timing", At(form, kTimingName),
+      [](const ordered_json& v) { return CaptionOf(v, kTimings); });
   add("Chopping Frequency", At(form, kChoppingName),
       [](const ordered_json& v) { return CaptionOf(v, kChoppingFrequencies); });
   add("Signal Tolerance (receiver)", At(form, kToleranceName),

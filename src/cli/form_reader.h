@@ -2,9 +2,8 @@
 // JSON with named fields (cli/settings_fields.h) and as aligned text.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "ui/window.h"
 

@@ -72,8 +72,7 @@ void ApplyThreshold(FormActions& act, const SettingsEdit& edit) {
 
 }  // namespace
 
-std::optional<std::string> ApplySettingsEdit(ui::HeadlessWindow& window,
-                                             const SettingsEdit& edit) {
+std::optional<std::string> ApplySettingsEdit(ui::HeadlessWindow& window, const SettingsEdit& edit) {
   FormActions act(window);
   for (const auto& [id, on] : edit.switches) act.SetCheck(NameOfControl(id), id, on);
   if (edit.tolerance_radio) act.Select(kToleranceName, *edit.tolerance_radio);

@@ -20,7 +20,6 @@ namespace orv::cli {
 
 // nullopt when every action was taken; else the reason, naming the field
 // whose control would not take it.
-std::optional<std::string> ApplySettingsEdit(ui::HeadlessWindow& window,
-                                             const SettingsEdit& edit);
+std::optional<std::string> ApplySettingsEdit(ui::HeadlessWindow& window, const SettingsEdit& edit);
 
 }  // namespace orv::cli

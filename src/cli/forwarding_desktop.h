@@ -21,8 +21,7 @@ class ForwardingDesktop final : public ui::Desktop {
     return target_.MessageBox(owner, text, caption, buttons);
   }
   void Beep() override { target_.Beep(); }
-  std::optional<std::string> ChooseFile(std::string_view title,
-                                        std::string_view filter) override {
+  std::optional<std::string> ChooseFile(std::string_view title, std::string_view filter) override {
     return target_.ChooseFile(title, filter);
   }
   bool OpenDocument(const std::string& path) override { return target_.OpenDocument(path); }

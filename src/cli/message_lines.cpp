@@ -23,7 +23,8 @@ std::vector<std::string> TextLines(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     const std::size_t last = line.find_last_not_of(" \t\r");
-    lines.emplace_back(last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1));
+    lines.emplace_back(last == std::string_view::npos ? std::string_view()
+                                                      : line.substr(0, last + 1));
     start = end + 1;
   }
   while (!lines.empty() && lines.back().empty()) lines.pop_back();

@@ -22,9 +22,8 @@ StepVerdict Judge(const std::vector<ui::DesktopEvent>& events, std::string_view 
   for (const ui::DesktopEvent& event : events) {
     if (event.kind == ui::DesktopEvent::Kind::kBeep) beeped = true;
     if (event.kind != ui::DesktopEvent::Kind::kMessageBox) continue;
-    const bool is_result =
-        std::find(signal.result_captions.begin(), signal.result_captions.end(), event.caption) !=
-        signal.result_captions.end();
+    const bool is_result = std::find(signal.result_captions.begin(), signal.result_captions.end(),
+                                     event.caption) != signal.result_captions.end();
     if (is_result) {
       verdict.result_boxes.push_back(event);
     } else if (event.buttons == ui::Buttons::kOkCancel) {

@@ -46,8 +46,8 @@ struct SuccessSignal {
 
 struct StepVerdict {
   bool worked = false;
-  bool cancelled = false;     // a question was answered Cancel
-  bool error_shown = false;   // the window explained the failure itself
+  bool cancelled = false;    // a question was answered Cancel
+  bool error_shown = false;  // the window explained the failure itself
   std::vector<ui::DesktopEvent> result_boxes;
 };
 

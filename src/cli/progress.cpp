@@ -30,7 +30,8 @@ std::string ProgressBar(int percent, int width) {
 
 void ProgressLine::Show(std::string_view status) {
   const std::string text = TrimBlanks(status);
-  if (open_ && text == shown_) return;
+  // A cleared field says nothing new; the last line stays until Break.
+  if (text.empty() || (open_ && text == shown_)) return;
   shown_ = text;
   const std::optional<int> percent = StatusPercentage(text);
   const std::string line = percent ? "Updating " + ProgressBar(*percent) : text;

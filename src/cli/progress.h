@@ -20,7 +20,8 @@ class ProgressLine {
  public:
   explicit ProgressLine(std::ostream& out) : out_(out) {}
 
-  // Shows a StatusField text; nothing happens while it stays the same.
+  // Shows a StatusField text; nothing happens while it stays the same or
+  // is blank.
   void Show(std::string_view status);
   // Ends the line so that other output starts on a fresh one.
   void Break();

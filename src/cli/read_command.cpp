@@ -31,9 +31,10 @@ class ReadCommand final : public Command {
     } else {
       const int item = memory_ == 1 ? res::kReadMemory1Item : res::kReadMemory2Item;
       read = session
-                 ->Step("Modellspeicher " + std::to_string(memory_) + " lesen",
-                        [&] { return session->main().ChooseMenu(item); },
-                        SuccessSignal::BeepAndStatus("OK"))
+                 ->Step(
+                     "Modellspeicher " + std::to_string(memory_) + " lesen",
+                     [&] { return session->main().ChooseMenu(item); },
+                     SuccessSignal::BeepAndStatus("OK"))
                  .worked;
     }
     if (!read) return kExitFailed;
@@ -50,6 +51,8 @@ class ReadCommand final : public Command {
 
 }  // namespace
 
-std::unique_ptr<Command> MakeReadCommand() { return std::make_unique<ReadCommand>(); }
+std::unique_ptr<Command> MakeReadCommand() {
+  return std::make_unique<ReadCommand>();
+}
 
 }  // namespace orv::cli

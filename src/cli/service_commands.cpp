@@ -20,7 +20,9 @@ using namespace orv::res;
 constexpr std::string_view kOn = "on";
 constexpr std::string_view kOff = "off";
 
-std::string OnOff(bool on) { return std::string(on ? kOn : kOff); }
+std::string OnOff(bool on) {
+  return std::string(on ? kOn : kOff);
+}
 
 std::string Shown(const ui::HeadlessWindow& window, int id) {
   const std::string text = TrimBlanks(window.Text(id));
@@ -31,13 +33,17 @@ std::string Shown(const ui::HeadlessWindow& window, int id) {
 bool SetCheck(Session& session, ui::HeadlessWindow& dialog, std::string_view what, int id,
               bool checked) {
   if (dialog.IsItemChecked(id) == checked) return true;
-  return session.Step(what, [&] { return dialog.Click(id); }, SuccessSignal::Quiet())
+  return session
+      .Step(
+          what, [&] { return dialog.Click(id); }, SuccessSignal::Quiet())
       .worked;
 }
 
 bool TypeInto(Session& session, ui::HeadlessWindow& dialog, std::string_view what, int id,
               const std::string& text) {
-  return session.Step(what, [&] { return dialog.Type(id, text); }, SuccessSignal::Quiet())
+  return session
+      .Step(
+          what, [&] { return dialog.Type(id, text); }, SuccessSignal::Quiet())
       .worked;
 }
 
@@ -64,22 +70,24 @@ class LockCommand final : public Command {
         *session, "Lock Functions", kLockDialogTemplate,
         [&] { return session->main().ChooseMenu(kLockFunctionsItem); },
         [&](ui::HeadlessWindow& dialog) {
-          if (!session->Step("Lock Functions Read", [&] { return dialog.Click(kLockReadButton); },
-                             ok)
+          if (!session
+                   ->Step(
+                       "Lock Functions Read", [&] { return dialog.Click(kLockReadButton); }, ok)
                    .worked) {
             return false;
           }
           if (!rc_setup_.empty() || !testprogram_.empty()) {
-            if (!rc_setup_.empty() && !SetCheck(*session, dialog, "lock RC-setup",
-                                                kLockRcSetupCheck, rc_setup_ == kOn)) {
+            if (!rc_setup_.empty() &&
+                !SetCheck(*session, dialog, "lock RC-setup", kLockRcSetupCheck, rc_setup_ == kOn)) {
               return false;
             }
             if (!testprogram_.empty() && !SetCheck(*session, dialog, "lock testprogram",
                                                    kLockTestprogramCheck, testprogram_ == kOn)) {
               return false;
             }
-            if (!session->Step("Lock Functions Write",
-                               [&] { return dialog.Click(kLockWriteButton); }, ok)
+            if (!session
+                     ->Step(
+                         "Lock Functions Write", [&] { return dialog.Click(kLockWriteButton); }, ok)
                      .worked) {
               return false;
             }
@@ -117,7 +125,9 @@ class LogCommand final : public Command {
         *session, "Log File", kLogDialogTemplate,
         [&] { return session->main().ChooseMenu(kLogFileItem); },
         [&](ui::HeadlessWindow& dialog) {
-          if (!session->Step("Log File Read", [&] { return dialog.Click(kLogReadButton); }, beep)
+          if (!session
+                   ->Step(
+                       "Log File Read", [&] { return dialog.Click(kLogReadButton); }, beep)
                    .worked) {
             return false;
           }
@@ -125,11 +135,14 @@ class LogCommand final : public Command {
             rows.emplace_back(std::string(counter.caption), Shown(dialog, counter.id));
           }
           if (clear_) {
-            if (!session->Step("Log File Reset", [&] { return dialog.Click(kLogResetButton); },
-                               SuccessSignal::Quiet())
+            if (!session
+                     ->Step(
+                         "Log File Reset", [&] { return dialog.Click(kLogResetButton); },
+                         SuccessSignal::Quiet())
                      .worked ||
-                !session->Step("Log File Write", [&] { return dialog.Click(kLogWriteButton); },
-                               beep)
+                !session
+                     ->Step(
+                         "Log File Write", [&] { return dialog.Click(kLogWriteButton); }, beep)
                      .worked) {
               return false;
             }
@@ -169,7 +182,8 @@ class RpmCommand final : public Command {
     if (rotor_speed_ && (*rotor_speed_ < 1 || *rotor_speed_ > 99999999)) {
       return "--rotor-speed: " + std::to_string(*rotor_speed_) + " is out of range 1..99999999";
     }
-    if (p_ && (*p_ < 1 || *p_ > 10)) return "--p: " + std::to_string(*p_) + " is out of range 1..10";
+    if (p_ && (*p_ < 1 || *p_ > 10))
+      return "--p: " + std::to_string(*p_) + " is out of range 1..10";
     if (i_ && (*i_ < 1 || *i_ > 5)) return "--i: " + std::to_string(*i_) + " is out of range 1..5";
     return {};
   }
@@ -206,25 +220,33 @@ class RpmCommand final : public Command {
         std::snprintf(text, sizeof text, "%g", *ratio_);
         if (!TypeInto(session, dialog, "--ratio", kRpmGearRatioEdit, text)) return false;
       }
-      if (!session.Step("Save Input", [&] { return dialog.Click(kRpmSaveInputButton); }, quiet)
+      if (!session
+               .Step(
+                   "Save Input", [&] { return dialog.Click(kRpmSaveInputButton); }, quiet)
                .worked) {
         return false;
       }
     }
-    if (!session.Step("RPM-Control Read", [&] { return dialog.Click(kRpmReadButton); }, beep)
+    if (!session
+             .Step(
+                 "RPM-Control Read", [&] { return dialog.Click(kRpmReadButton); }, beep)
              .worked) {
       return false;
     }
     if (!rotor_speed_) return true;
     if (!TypeInto(session, dialog, "--rotor-speed", kRpmRotorSpeedEdit,
                   std::to_string(*rotor_speed_)) ||
-        !session.Step("Calculate", [&] { return dialog.Click(kRpmCalculateButton); }, quiet)
+        !session
+             .Step(
+                 "Calculate", [&] { return dialog.Click(kRpmCalculateButton); }, quiet)
              .worked) {
       return false;
     }
     if (p_ && !TypeInto(session, dialog, "--p", kRpmPValueEdit, std::to_string(*p_))) return false;
     if (i_ && !TypeInto(session, dialog, "--i", kRpmIValueEdit, std::to_string(*i_))) return false;
-    return session.Step("RPM-Control Write", [&] { return dialog.Click(kRpmWriteButton); }, beep)
+    return session
+        .Step(
+            "RPM-Control Write", [&] { return dialog.Click(kRpmWriteButton); }, beep)
         .worked;
   }
 
@@ -251,8 +273,14 @@ class RpmCommand final : public Command {
 
 }  // namespace
 
-std::unique_ptr<Command> MakeLockCommand() { return std::make_unique<LockCommand>(); }
-std::unique_ptr<Command> MakeLogCommand() { return std::make_unique<LogCommand>(); }
-std::unique_ptr<Command> MakeRpmCommand() { return std::make_unique<RpmCommand>(); }
+std::unique_ptr<Command> MakeLockCommand() {
+  return std::make_unique<LockCommand>();
+}
+std::unique_ptr<Command> MakeLogCommand() {
+  return std::make_unique<LogCommand>();
+}
+std::unique_ptr<Command> MakeRpmCommand() {
+  return std::make_unique<RpmCommand>();
+}
 
 }  // namespace orv::cli

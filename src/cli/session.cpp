@@ -14,7 +14,7 @@ Session::Session(Environment& env, const CommonOptions& options, platform::Platf
     : env_(env),
       options_(options),
       run_port_(options.simulate && env.platform == nullptr ? SimulationPort(options)
-                                                             : options.port),
+                                                            : options.port),
       desktop_(headless_),
       printer_(env, options.yes),
       progress_(env.err) {
@@ -25,7 +25,9 @@ Session::Session(Environment& env, const CommonOptions& options, platform::Platf
   app_ = std::make_unique<app::Application>(platform, desktop_, app_options);
 }
 
-Session::~Session() { Close(); }
+Session::~Session() {
+  Close();
+}
 
 bool Session::Open() {
   main_ = &headless_.Open(resources::MainWindowTemplate(), app_->main_window_procedure());
@@ -71,8 +73,8 @@ StepVerdict Session::Step(std::string_view what, const std::function<bool()>& ac
 }
 
 bool Session::ReadSettings() {
-  return Step("Read", [&] { return main_->Click(kReadButton); },
-              SuccessSignal::BeepAndStatus("OK"))
+  return Step(
+             "Read", [&] { return main_->Click(kReadButton); }, SuccessSignal::BeepAndStatus("OK"))
       .worked;
 }
 

@@ -20,7 +20,9 @@ struct Given {
   bool from_option = false;
 };
 
-std::string Quoted(std::string_view name) { return "field '" + std::string(name) + "'"; }
+std::string Quoted(std::string_view name) {
+  return "field '" + std::string(name) + "'";
+}
 
 template <typename Item>
 std::string Names(std::span<const Item> items) {
@@ -136,8 +138,7 @@ bool TakeField(std::string_view name, const json& value, SettingsEdit* edit, std
   }
   if (name == kThresholdName) return check.Threshold(edit);
   if (name == kChoppingName) {
-    return check.Choice<ChoiceField>(kChoppingFrequencies, &ChoiceField::id,
-                                     &edit->chopping_radio);
+    return check.Choice<ChoiceField>(kChoppingFrequencies, &ChoiceField::id, &edit->chopping_radio);
   }
   if (name == kToleranceName) {
     return check.Choice<ChoiceField>(kSignalTolerances, &ChoiceField::id, &edit->tolerance_radio);

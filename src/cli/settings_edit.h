@@ -3,13 +3,12 @@
 // checked before anything talks to the controller.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace orv::cli {
 
@@ -20,7 +19,7 @@ enum class EditTarget { kMainSettings, kModelMemory };
 struct SettingsEdit {
   std::optional<int> low_voltage_radio;
   std::optional<int> battery_radio;
-  std::optional<int> threshold_check;   // an automatic threshold box
+  std::optional<int> threshold_check;  // an automatic threshold box
   std::optional<double> threshold_volts;
   std::optional<int> lipo_count;
   std::vector<std::pair<int, bool>> switches;  // check boxes, RPM control last

@@ -80,7 +80,7 @@ inline constexpr ChoiceField kSignalTolerances[] = {
 };
 
 inline constexpr ComboChoice kTimings[] = {
-    {"0", 0, 0.0, " 0\u00B0"},      {"7.5", 1, 7.5, " 7,5\u00B0"}, {"15", 2, 15.0, "15,0\u00B0"},
+    {"0", 0, 0.0, " 0\u00B0"},       {"7.5", 1, 7.5, " 7,5\u00B0"}, {"15", 2, 15.0, "15,0\u00B0"},
     {"22.5", 3, 22.5, "22,5\u00B0"}, {"30", 4, 30.0, "30,0\u00B0"}, {"auto", 5, -1.0, "auto"},
 };
 inline constexpr ComboChoice kBrakes[] = {
@@ -100,12 +100,12 @@ inline constexpr SwitchField kSwitches[] = {
 inline constexpr SwitchField kRpmControl = {"rpm_control", res::kRpmControlCheck,
                                             "active RPM control", true};
 
-inline constexpr NumberField kLipoCount = {"lipo_count", res::kLipoCountEdit, "Number of LiPo's",
-                                           0, 999, false};
-inline constexpr NumberField kControlSpeed = {"control_speed", res::kControlSpeedEdit,
-                                              "control speed (1 - 50)", 1, 50, true};
-inline constexpr NumberField kStartupPower = {"startup_power", res::kStartupPowerEdit,
-                                              "startup-power (1 - 50)", 1, 50, false};
+inline constexpr NumberField kLipoCount = {
+    "lipo_count", res::kLipoCountEdit, "Number of LiPo's", 0, 999, false};
+inline constexpr NumberField kControlSpeed = {
+    "control_speed", res::kControlSpeedEdit, "control speed (1 - 50)", 1, 50, true};
+inline constexpr NumberField kStartupPower = {
+    "startup_power", res::kStartupPowerEdit, "startup-power (1 - 50)", 1, 50, false};
 
 // The fixed cut-off voltage the command line takes: the widest range any
 // controller type accepts; the Write checks the type's own range.

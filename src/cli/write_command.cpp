@@ -59,16 +59,16 @@ class WriteCommand final : public Command {
     if (!edited.worked) return kExitFailed;
     const std::string target =
         memory_ == 0 ? "Write" : "Modellspeicher " + std::to_string(memory_) + " schreiben";
-    const bool written =
-        session
-            ->Step(target,
-                   [&] {
-                     if (memory_ == 0) return main.Click(res::kWriteButton);
-                     return main.ChooseMenu(memory_ == 1 ? res::kWriteMemory1Item
-                                                         : res::kWriteMemory2Item);
-                   },
-                   SuccessSignal::BeepAndStatus("OK"))
-            .worked;
+    const bool written = session
+                             ->Step(
+                                 target,
+                                 [&] {
+                                   if (memory_ == 0) return main.Click(res::kWriteButton);
+                                   return main.ChooseMenu(memory_ == 1 ? res::kWriteMemory1Item
+                                                                       : res::kWriteMemory2Item);
+                                 },
+                                 SuccessSignal::BeepAndStatus("OK"))
+                             .worked;
     if (!written) return kExitFailed;
     context.env().out << "written: "
                       << (memory_ == 0 ? std::string("settings")
@@ -86,6 +86,8 @@ class WriteCommand final : public Command {
 
 }  // namespace
 
-std::unique_ptr<Command> MakeWriteCommand() { return std::make_unique<WriteCommand>(); }
+std::unique_ptr<Command> MakeWriteCommand() {
+  return std::make_unique<WriteCommand>();
+}
 
 }  // namespace orv::cli

@@ -38,7 +38,9 @@ json ReadJson(CliRig& rig, std::vector<std::string> extra = {}) {
   return json::parse(result.out, nullptr, false);
 }
 
-int Cell(CliRig& rig, int cell) { return rig.controller().model().cells[static_cast<std::size_t>(cell)]; }
+int Cell(CliRig& rig, int cell) {
+  return rig.controller().model().cells[static_cast<std::size_t>(cell)];
+}
 
 bool AnyWrite(const sim::Controller& controller) {
   for (const sim::DecodedCommand& command : controller.log()) {
@@ -130,9 +132,9 @@ TEST(CliEndToEnd, ModelMemoryWriteAndReadBack) {
   EXPECT_EQ(written.out, "written: model memory 1\n");
 
   json expected = kDefaultRead;
-  for (const char* main_only : {"forward_reverse", "rc_pulse_ms", "control_speed",
-                                "signal_tolerance", "rpm_control", "max_frequency_hz",
-                                "counters"}) {
+  for (const char* main_only :
+       {"forward_reverse", "rc_pulse_ms", "control_speed", "signal_tolerance", "rpm_control",
+        "max_frequency_hz", "counters"}) {
     expected[main_only] = nullptr;
   }
   expected["startup_power"] = 30;
@@ -193,8 +195,8 @@ TEST(CliEndToEnd, RpmShowsAndSetsUpTheRpmControl) {
             "I-Value (1-5)                3\n");
   EXPECT_FALSE(AnyWrite(rig.controller()));
 
-  const CliResult set = rig.Run({"rpm", "--poles", "14", "--ratio", "1", "--rotor-speed", "3000",
-                                 "--p", "7", "--i", "2"});
+  const CliResult set = rig.Run(
+      {"rpm", "--poles", "14", "--ratio", "1", "--rotor-speed", "3000", "--p", "7", "--i", "2"});
   ASSERT_EQ(set.exit_code, cli::kExitOk) << set.err;
   EXPECT_EQ(set.out,
             "elec. freq. motorphase, Hz   350\n"

@@ -20,7 +20,9 @@ struct BadUsage {
 };
 
 // A file in the start directory, for the cases that need one.
-std::string Placeholder(const std::string& name) { return "@" + name; }
+std::string Placeholder(const std::string& name) {
+  return "@" + name;
+}
 
 TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
   const std::vector<BadUsage> cases = {
@@ -98,7 +100,8 @@ TEST(CliOptions, HelpGoesToStandardOutputWithExitZero) {
   CliRig rig;
   const CliResult result = rig.Run({"--help"});
   EXPECT_EQ(result.exit_code, cli::kExitOk);
-  for (const char* command : {"read", "write", "update", "info", "calibrate", "lock", "log", "rpm"}) {
+  for (const char* command :
+       {"read", "write", "update", "info", "calibrate", "lock", "log", "rpm"}) {
     EXPECT_NE(result.out.find(command), std::string::npos) << command;
   }
   EXPECT_TRUE(rig.controller().log().empty());

@@ -40,17 +40,14 @@ class FormProcedure final : public ui::DialogHandler {
   std::vector<int> commands;
 
  private:
-  const std::vector<std::vector<int>> kGroups = {
-      {kIgnoreRadio, kReducePowerRadio, kSwitchOffRadio},
-      {kNicdBatteryRadio, kLipoBatteryRadio},
-      {kChop78Radio, kChop156Radio}};
+  const std::vector<std::vector<int>> kGroups = {{kIgnoreRadio, kReducePowerRadio, kSwitchOffRadio},
+                                                 {kNicdBatteryRadio, kLipoBatteryRadio},
+                                                 {kChop78Radio, kChop156Radio}};
 };
 
 class FormMapping : public ::testing::Test {
  protected:
-  ui::HeadlessWindow& Open() {
-    return desktop_.Open(resources::MainWindowTemplate(), procedure_);
-  }
+  ui::HeadlessWindow& Open() { return desktop_.Open(resources::MainWindowTemplate(), procedure_); }
   // A main Read's form as the window shows it, the texts in the window's
   // own formats.
   void FillMainRead(ui::HeadlessWindow& w) {
@@ -122,9 +119,9 @@ TEST_F(FormMapping, BlankFieldsAndNoChoiceAreNull) {
   window.SetItemText(kMaxFrequencyField, "    ");
   window.TypeCombo(kBrakeCombo, "strong");
   const ordered_json form = cli::ReadForm(window, cli::FormSource::kMainSettings);
-  for (const char* field : {"version", "battery_type", "lipo_count", "low_voltage", "threshold",
-                            "control_speed", "emf_brake", "timing", "chopping_frequency",
-                            "signal_tolerance", "max_frequency_hz"}) {
+  for (const char* field :
+       {"version", "battery_type", "lipo_count", "low_voltage", "threshold", "control_speed",
+        "emf_brake", "timing", "chopping_frequency", "signal_tolerance", "max_frequency_hz"}) {
     EXPECT_TRUE(form.at(field).is_null()) << field;
   }
   EXPECT_TRUE(form.at("rc_pulse_ms").at("stop").is_null());
@@ -133,8 +130,7 @@ TEST_F(FormMapping, BlankFieldsAndNoChoiceAreNull) {
 TEST_F(FormMapping, LipoWinsTheThresholdWhenBothBoxesAreChecked) {
   ui::HeadlessWindow& window = Open();
   window.CheckItem(kNicdThresholdCheck, true);
-  EXPECT_EQ(cli::ReadForm(window, cli::FormSource::kMainSettings).at("threshold"),
-            "0.8V_per_cell");
+  EXPECT_EQ(cli::ReadForm(window, cli::FormSource::kMainSettings).at("threshold"), "0.8V_per_cell");
   window.CheckItem(kLipoThresholdCheck, true);
   EXPECT_EQ(cli::ReadForm(window, cli::FormSource::kMainSettings).at("threshold"), "lipo");
 }
@@ -142,8 +138,7 @@ TEST_F(FormMapping, LipoWinsTheThresholdWhenBothBoxesAreChecked) {
 TEST_F(FormMapping, TextShowsTheWindowsCaptionsAligned) {
   ui::HeadlessWindow& window = Open();
   FillMainRead(window);
-  const std::string text =
-      cli::FormAsText(cli::ReadForm(window, cli::FormSource::kModelMemory));
+  const std::string text = cli::FormAsText(cli::ReadForm(window, cli::FormSource::kModelMemory));
   EXPECT_EQ(text,
             "Version/Typ                     V 21.05-1F\n"
             "Battery Typ                     2-3 LiPo's\n"
@@ -172,10 +167,11 @@ TEST_F(FormMapping, TextShowsTheWindowsCaptionsAligned) {
             "Cut Off: blocked motor          -\n");
 }
 
-cli::SettingsEdit Edit(const std::string& fields, cli::EditTarget target =
-                                                      cli::EditTarget::kMainSettings) {
+cli::SettingsEdit Edit(const std::string& fields,
+                       cli::EditTarget target = cli::EditTarget::kMainSettings) {
   std::string error;
-  std::optional<cli::SettingsEdit> edit = cli::MakeSettingsEdit(json::parse(fields), {}, target, &error);
+  std::optional<cli::SettingsEdit> edit =
+      cli::MakeSettingsEdit(json::parse(fields), {}, target, &error);
   EXPECT_TRUE(edit.has_value()) << error;
   return edit.value_or(cli::SettingsEdit{});
 }
@@ -211,8 +207,7 @@ TEST_F(FormMapping, ClicksOnlyWhatMustChangeModeThenBatteryThenThreshold) {
   window.CheckItem(kRpmLimitCheck, true);
   procedure_.commands.clear();
 
-  ASSERT_EQ(cli::ApplySettingsEdit(
-                window, Edit(R"({"rpm_limit": true, "battery_type": "nicd",
+  ASSERT_EQ(cli::ApplySettingsEdit(window, Edit(R"({"rpm_limit": true, "battery_type": "nicd",
                                  "threshold": 7.2, "low_voltage": "switch_off"})")),
             std::nullopt);
   // The mode, then the threshold box unchecked to free the fixed voltage.
@@ -221,10 +216,10 @@ TEST_F(FormMapping, ClicksOnlyWhatMustChangeModeThenBatteryThenThreshold) {
   EXPECT_TRUE(window.IsItemChecked(kRpmLimitCheck));
 
   procedure_.commands.clear();
-  ASSERT_EQ(cli::ApplySettingsEdit(
-                window, Edit(R"({"threshold": "0.8V_per_cell", "battery_type": "lipo",
+  ASSERT_EQ(
+      cli::ApplySettingsEdit(window, Edit(R"({"threshold": "0.8V_per_cell", "battery_type": "lipo",
                                  "low_voltage": "reduce_power", "timing": 7.5})")),
-            std::nullopt);
+      std::nullopt);
   EXPECT_EQ(procedure_.commands,
             (std::vector<int>{kReducePowerRadio, kLipoBatteryRadio, kNicdThresholdCheck}));
   EXPECT_EQ(window.ComboSelection(kTimingCombo), 1);
@@ -277,12 +272,12 @@ TEST(SettingsEdit, TimingTakesTheAngleAsTextOrNumber) {
     const char* value;
     int index;
   };
-  const Case cases[] = {{"0", 0},    {"\"0\"", 0},   {"7.5", 1},  {"\"7.5\"", 1},  {"15", 2},
-                        {"15.0", 2}, {"\"22.5\"", 3}, {"30", 4}, {"\"auto\"", 5}};
+  const Case cases[] = {{"0", 0},    {"\"0\"", 0},    {"7.5", 1}, {"\"7.5\"", 1}, {"15", 2},
+                        {"15.0", 2}, {"\"22.5\"", 3}, {"30", 4},  {"\"auto\"", 5}};
   for (const Case& c : cases) {
     std::string error;
-    auto edit = cli::MakeSettingsEdit(json::parse(std::string("{\"timing\": ") + c.value + "}"),
-                                      {}, cli::EditTarget::kMainSettings, &error);
+    auto edit = cli::MakeSettingsEdit(json::parse(std::string("{\"timing\": ") + c.value + "}"), {},
+                                      cli::EditTarget::kMainSettings, &error);
     ASSERT_TRUE(edit.has_value()) << c.value << ": " << error;
     EXPECT_EQ(edit->timing_index, c.index) << c.value;
   }

@@ -47,9 +47,17 @@ TEST(StepVerdict, NeedsTheSignalAndNoErrorBox) {
       {"empty caption is an error", {Box(""), Beep()}, "OK", false, false, true},
       {"warning on the way", {Box("Warning:"), Beep()}, "OK", true, false, false},
       {"question answered OK",
-       {Box("Warning!", ui::Buttons::kOkCancel), Beep()}, "OK", true, false, false},
+       {Box("Warning!", ui::Buttons::kOkCancel), Beep()},
+       "OK",
+       true,
+       false,
+       false},
       {"question answered Cancel",
-       {Box("Warning!", ui::Buttons::kOkCancel, ui::Answer::kCancel)}, " ", false, true, false},
+       {Box("Warning!", ui::Buttons::kOkCancel, ui::Answer::kCancel)},
+       " ",
+       false,
+       true,
+       false},
   };
   for (const Case& c : cases) {
     const cli::StepVerdict verdict = cli::Judge(c.events, c.status, read);
@@ -84,6 +92,7 @@ TEST(Progress, PercentagesOfTheStatusField) {
 TEST(Progress, OneLineRewrittenUntilBroken) {
   std::ostringstream out;
   cli::ProgressLine line(out);
+  line.Show(" ");  // a cleared field draws nothing
   line.Show("connecting....   ");
   line.Show("connecting....");  // the same text: nothing drawn
   line.Show("Updating...");
