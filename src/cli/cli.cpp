@@ -1,9 +1,9 @@
 #include "cli/cli.h"
 
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <ostream>
 
+#include "cli/cli11.h"
 #include "cli/com_mapping.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"

@@ -1,9 +1,9 @@
 // orventa update FILE, orventa info, orventa calibrate
-#include <CLI/CLI.hpp>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 
+#include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
 #include "resources/control_ids.h"

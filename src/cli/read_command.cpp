@@ -1,7 +1,7 @@
 // orventa read [--memory 1|2] [--json]
-#include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
 #include "cli/form_reader.h"

@@ -1,9 +1,9 @@
 // orventa lock, orventa log, orventa rpm: the three service dialogs, each
 // after the main Read that they need.
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <ostream>
 
+#include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/dialog_run.h"
 #include "cli/exit_codes.h"
