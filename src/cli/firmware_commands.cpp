@@ -1,4 +1,5 @@
 // orventa update FILE, orventa info, orventa calibrate
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>

@@ -105,6 +105,35 @@ TEST(CliEndToEnd, AFixedThresholdIsWrittenThroughTheFixedVoltageField) {
   EXPECT_TRUE(read["battery_type"].is_null());
 }
 
+TEST(CliEndToEnd, BatteryAndThresholdChoicesGoThroughTheInterlocks) {
+  struct Case {
+    std::vector<std::string> sets;
+    json changed;  // the fields that differ from the default read afterwards
+  };
+  const std::vector<Case> cases = {
+      {{"battery_type=lipo"}, {{"battery_type", "lipo"}, {"threshold", "lipo"}}},
+      {{"threshold=lipo"}, {{"battery_type", "lipo"}, {"threshold", "lipo"}}},
+      {{"low_voltage=switch_off"}, {{"low_voltage", "switch_off"}}},
+      {{"low_voltage=ignore"}, {{"low_voltage", "ignore"}, {"threshold", nullptr}}},
+      {{"low_voltage=switch_off", "threshold=10"},
+       {{"low_voltage", "switch_off"}, {"threshold", 10.0}, {"battery_type", nullptr}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.sets));
+    CliRig rig;
+    std::vector<std::string> args = {"write"};
+    for (const std::string& set : c.sets) {
+      args.push_back("--set");
+      args.push_back(set);
+    }
+    const CliResult written = rig.Run(args);
+    ASSERT_EQ(written.exit_code, cli::kExitOk) << written.err;
+    json expected = kDefaultRead;
+    expected.update(c.changed);
+    EXPECT_EQ(ReadJson(rig), expected);
+  }
+}
+
 TEST(CliEndToEnd, RefusedWriteExitsNonZeroWithTheWindowsMessageAndWritesNothing) {
   CliRig reader;
   ASSERT_EQ(reader.Run({"read"}).exit_code, cli::kExitOk);
