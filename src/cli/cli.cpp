@@ -53,6 +53,11 @@ std::string CheckCommonOptions(CLI::App& app, CommonOptions& options) {
     if (!std::filesystem::is_directory(options.start_directory, error)) {
       return "--start-directory: " + options.start_directory + " is no directory";
     }
+    // Absolute, so that a command that changes the working directory still
+    // finds the setup file.
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(options.start_directory, error);
+    if (!error) options.start_directory = absolute.string();
   }
   return {};
 }

@@ -12,7 +12,6 @@ using namespace orv::res;
 
 Session::Session(Environment& env, const CommonOptions& options, platform::Platform& platform)
     : env_(env),
-      options_(options),
       run_port_(options.simulate && env.platform == nullptr ? SimulationPort(options)
                                                             : options.port),
       desktop_(headless_),

@@ -65,7 +65,6 @@ class Session {
 
  private:
   Environment& env_;
-  const CommonOptions& options_;
   std::string run_port_;  // empty: the setup file's
   ui::HeadlessDesktop headless_;
   ForwardingDesktop desktop_;
