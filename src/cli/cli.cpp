@@ -1,0 +1,114 @@
+#include "cli/cli.h"
+
+#include <filesystem>
+#include <ostream>
+
+#include "cli/cli11.h"
+#include "cli/com_mapping.h"
+#include "cli/command.h"
+#include "cli/exit_codes.h"
+#include "sim/controller_file.h"
+
+namespace orv::cli {
+namespace {
+
+constexpr const char* kDescription =
+    "ORVENTA PC-Setup on the command line: the main window's commands, run as a user "
+    "would run them in the window.";
+
+void AddCommonOptions(CLI::App& app, CommonOptions& options) {
+  app.add_option("--port", options.port, "COM1..COM8 for this run (default: the setup file's)")
+      ->check(CLI::IsMember({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}));
+  app.add_option("--port-device", options.port_devices,
+                 "COMn=/dev/PATH: the device a COM name opens (repeatable)")
+      ->allow_extra_args(false);
+  app.add_option("--simulate", options.simulate_file,
+                 "Talk to the emulator: a controller file, or 'default'")
+      ->expected(0, 1);
+  app.add_option("--start-directory", options.start_directory,
+                 "Where dediriv.cfg lives (default: the working directory)");
+  app.add_flag("--yes,-y", options.yes, "Answer OK/Cancel questions with OK");
+}
+
+// The common options' values together; "" when they can be run.
+std::string CheckCommonOptions(CLI::App& app, CommonOptions& options) {
+  options.simulate = app.get_option("--simulate")->count() > 0;
+  if (options.simulate && !options.port_devices.empty()) {
+    return "--simulate and --port-device exclude each other";
+  }
+  if (options.simulate && !options.simulate_file.empty() &&
+      options.simulate_file != kDefaultSimulation) {
+    std::string reason;
+    options.simulated_model = sim::LoadControllerFile(options.simulate_file, &reason);
+    if (!options.simulated_model) return "--simulate " + options.simulate_file + ": " + reason;
+  }
+  for (const std::string& mapping : options.port_devices) {
+    std::string error;
+    auto parsed = ParseComMapping(mapping, &error);
+    if (!parsed) return "--port-device: " + error;
+    options.devices[parsed->first] = parsed->second;
+  }
+  if (!options.start_directory.empty()) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.start_directory, error)) {
+      return "--start-directory: " + options.start_directory + " is no directory";
+    }
+    // Absolute, so that a command that changes the working directory still
+    // finds the setup file.
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(options.start_directory, error);
+    if (!error) options.start_directory = absolute.string();
+  }
+  return {};
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
+  CLI::App app(kDescription, "orventa");
+  app.fallthrough();
+  app.require_subcommand(1);
+  CommonOptions options;
+  AddCommonOptions(app, options);
+
+  std::vector<std::unique_ptr<Command>> commands = AllCommands();
+  std::vector<std::pair<CLI::App*, Command*>> chosen;
+  for (const std::unique_ptr<Command>& command : commands) {
+    CLI::App* sub = app.add_subcommand(command->name(), command->summary());
+    command->AddOptions(*sub);
+    chosen.emplace_back(sub, command.get());
+  }
+
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::CallForHelp&) {
+    env.out << app.help();
+    return kExitOk;
+  } catch (const CLI::CallForAllHelp&) {
+    env.out << app.help("", CLI::AppFormatMode::All);
+    return kExitOk;
+  } catch (const CLI::ParseError& error) {
+    env.err << "orventa: " << error.what() << '\n';
+    env.err << "Run with --help for more information.\n";
+    return kExitUsage;
+  }
+
+  Command* command = nullptr;
+  for (const auto& [sub, candidate] : chosen) {
+    if (sub->parsed()) command = candidate;
+  }
+  std::string problem = CheckCommonOptions(app, options);
+  if (problem.empty() && command != nullptr) problem = command->Check();
+  if (!problem.empty()) {
+    env.err << "orventa: " << problem << '\n';
+    return kExitUsage;
+  }
+  if (command == nullptr) return kExitUsage;
+
+  Context context(env, options);
+  return command->Run(context);
+}
+
+}  // namespace orv::cli

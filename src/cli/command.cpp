@@ -1,0 +1,33 @@
+#include "cli/command.h"
+
+#include <ostream>
+
+#include "cli/exit_codes.h"
+
+namespace orv::cli {
+
+Session* Context::OpenSession(int* exit_code) {
+  if (session_) return session_.get();
+  machine_ = MakeMachine(options_, env_);
+  session_ = std::make_unique<Session>(env_, options_, machine_->platform());
+  if (!session_->Open()) {
+    *exit_code = kExitFailed;
+    return nullptr;
+  }
+  return session_.get();
+}
+
+std::vector<std::unique_ptr<Command>> AllCommands() {
+  std::vector<std::unique_ptr<Command>> commands;
+  commands.push_back(MakeReadCommand());
+  commands.push_back(MakeWriteCommand());
+  commands.push_back(MakeUpdateCommand());
+  commands.push_back(MakeInfoCommand());
+  commands.push_back(MakeCalibrateCommand());
+  commands.push_back(MakeLockCommand());
+  commands.push_back(MakeLogCommand());
+  commands.push_back(MakeRpmCommand());
+  return commands;
+}
+
+}  // namespace orv::cli

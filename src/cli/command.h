@@ -1,0 +1,64 @@
+// A subcommand of the command line: its options, the checks of their values
+// before anything touches a port, and its run.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/common_options.h"
+#include "cli/environment.h"
+#include "cli/machine.h"
+#include "cli/session.h"
+
+namespace CLI {
+class App;
+}
+
+namespace orv::cli {
+
+// What a running command reaches: the environment, the common options and,
+// on first need, the window session on the machine.
+class Context {
+ public:
+  Context(Environment& env, const CommonOptions& options) : env_(env), options_(options) {}
+
+  Environment& env() { return env_; }
+  const CommonOptions& options() const { return options_; }
+
+  // Opens the main window on the machine and chooses the run's port.
+  // nullptr when that failed, with the reason printed and *exit_code set.
+  Session* OpenSession(int* exit_code);
+
+ private:
+  Environment& env_;
+  const CommonOptions& options_;
+  std::unique_ptr<Machine> machine_;
+  std::unique_ptr<Session> session_;  // after machine_: ends before it
+};
+
+class Command {
+ public:
+  virtual ~Command() = default;
+  virtual const char* name() const = 0;
+  virtual const char* summary() const = 0;
+  virtual void AddOptions(CLI::App& command) = 0;
+  // "" when the options can be run; else the reason, for exit code 2.
+  virtual std::string Check() { return {}; }
+  virtual int Run(Context& context) = 0;
+};
+
+// Every subcommand, in the order the help lists them. A command that needs
+// no controller (such as packing update files) simply never opens a session.
+std::vector<std::unique_ptr<Command>> AllCommands();
+
+std::unique_ptr<Command> MakeReadCommand();
+std::unique_ptr<Command> MakeWriteCommand();
+std::unique_ptr<Command> MakeUpdateCommand();
+std::unique_ptr<Command> MakeInfoCommand();
+std::unique_ptr<Command> MakeCalibrateCommand();
+std::unique_ptr<Command> MakeLockCommand();
+std::unique_ptr<Command> MakeLogCommand();
+std::unique_ptr<Command> MakeRpmCommand();
+
+}  // namespace orv::cli

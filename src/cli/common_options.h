@@ -1,0 +1,33 @@
+// The options every command takes.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/controller.h"
+
+namespace orv::cli {
+
+inline constexpr const char* kDefaultSimulation = "default";
+
+struct CommonOptions {
+  // "COM1".."COM8" for this run only; empty: the setup file's port.
+  std::string port;
+  // As given, "COMn=PATH"; `devices` holds them parsed.
+  std::vector<std::string> port_devices;
+  std::map<std::string, std::string> devices;
+  // Run against the emulator; `simulate_file` empty or "default" for the
+  // built-in controller.
+  bool simulate = false;
+  std::string simulate_file;
+  // The controller `simulate_file` describes, loaded by the option checks.
+  std::optional<sim::ControllerModel> simulated_model;
+  // Where dediriv.cfg lives; empty: the working directory.
+  std::string start_directory;
+  // Answer OK/Cancel questions with OK.
+  bool yes = false;
+};
+
+}  // namespace orv::cli

@@ -1,0 +1,25 @@
+// What a run of the command line is given from outside: its streams, whether
+// they are terminals, and (for tests) a ready machine to talk to.
+#pragma once
+
+#include <iosfwd>
+
+#include "platform/platform.h"
+
+namespace orv::cli {
+
+struct Environment {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  // Questions are asked on a terminal only; elsewhere they are answered
+  // Cancel unless --yes.
+  bool in_is_terminal = false;
+  // The update's progress bar is drawn only on a terminal.
+  bool err_is_terminal = false;
+  // A machine to use instead of the real ports or --simulate; tests inject
+  // an emulator on the virtual clock here.
+  platform::Platform* platform = nullptr;
+};
+
+}  // namespace orv::cli

@@ -1,0 +1,62 @@
+#include "cli/machine.h"
+
+#include "platform/posix_serial_ports.h"
+#include "platform/ppdev_port_io.h"
+#include "platform/system_tick_counter.h"
+#include "sim/controller_file.h"
+#include "sim/simulated_machine.h"
+
+namespace orv::cli {
+namespace {
+
+class GivenMachine final : public Machine {
+ public:
+  explicit GivenMachine(platform::Platform& platform) : platform_(platform) {}
+  platform::Platform& platform() override { return platform_; }
+
+ private:
+  platform::Platform& platform_;
+};
+
+class RealMachine final : public Machine {
+ public:
+  explicit RealMachine(std::map<std::string, std::string> devices)
+      : serial_ports_(std::move(devices)), port_io_(platform::PpdevPortIo::OpenIfAvailable()) {
+    platform_.serial_ports = &serial_ports_;
+    platform_.port_io = port_io_.get();
+    platform_.ticks = &ticks_;
+  }
+  platform::Platform& platform() override { return platform_; }
+
+ private:
+  platform::PosixSerialPorts serial_ports_;
+  std::unique_ptr<platform::PortIo> port_io_;
+  platform::SystemTickCounter ticks_;
+  platform::Platform platform_;
+};
+
+class EmulatedMachine final : public Machine {
+ public:
+  EmulatedMachine(sim::ControllerModel model, const std::string& port)
+      : machine_(std::move(model), sim::TimeBase::kSystem, port) {}
+  platform::Platform& platform() override { return machine_.platform(); }
+
+ private:
+  sim::SimulatedMachine machine_;
+};
+
+}  // namespace
+
+std::string SimulationPort(const CommonOptions& options) {
+  return options.port.empty() ? "COM1" : options.port;
+}
+
+std::unique_ptr<Machine> MakeMachine(const CommonOptions& options, Environment& env) {
+  if (env.platform != nullptr) return std::make_unique<GivenMachine>(*env.platform);
+  if (!options.simulate) return std::make_unique<RealMachine>(options.devices);
+  return std::make_unique<EmulatedMachine>(
+      options.simulated_model ? *options.simulated_model : sim::DefaultControllerModel(),
+      SimulationPort(options));
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,26 @@
+// Where the ports of a run come from: the real serial ports (COM names
+// mapped by --port-device), the emulator (--simulate), or a platform the
+// caller gives (tests).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cli/common_options.h"
+#include "cli/environment.h"
+#include "platform/platform.h"
+
+namespace orv::cli {
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+  virtual platform::Platform& platform() = 0;
+};
+
+// The COM port the emulator sits on and the run uses: --port, else COM1.
+std::string SimulationPort(const CommonOptions& options);
+
+std::unique_ptr<Machine> MakeMachine(const CommonOptions& options, Environment& env);
+
+}  // namespace orv::cli

@@ -1,0 +1,17 @@
+// orventa: the command-line program. Only parses and dispatches; the
+// commands live in the orventa_cli library.
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  orv::cli::Environment env{std::cin, std::cout, std::cerr};
+  env.in_is_terminal = ::isatty(STDIN_FILENO) == 1;
+  env.err_is_terminal = ::isatty(STDERR_FILENO) == 1;
+  return orv::cli::RunCommandLine(args, env);
+}

@@ -1,0 +1,90 @@
+#include "cli/session.h"
+
+#include <ostream>
+
+#include "cli/machine.h"
+#include "resources/control_ids.h"
+#include "resources/main_window.h"
+
+namespace orv::cli {
+
+using namespace orv::res;
+
+Session::Session(Environment& env, const CommonOptions& options, platform::Platform& platform)
+    : env_(env),
+      run_port_(options.simulate && env.platform == nullptr ? SimulationPort(options)
+                                                            : options.port),
+      desktop_(headless_),
+      printer_(env, options.yes),
+      progress_(env.err) {
+  headless_.SetAnswerer(printer_.AsAnswerer());
+  printer_.SetBeforeLine([this] { progress_.Break(); });
+  app::AppOptions app_options;
+  app_options.start_directory = options.start_directory;
+  app_ = std::make_unique<app::Application>(platform, desktop_, app_options);
+}
+
+Session::~Session() {
+  Close();
+}
+
+bool Session::Open() {
+  main_ = &headless_.Open(resources::MainWindowTemplate(), app_->main_window_procedure());
+  if (run_port_.empty()) return true;
+  const int item = kPortCom1Item + (run_port_[3] - '1');
+  const StepVerdict verdict = Step(
+      "port " + run_port_, [&] { return main_->ChooseMenu(item); }, SuccessSignal::Quiet());
+  return verdict.worked;
+}
+
+void Session::Close() {
+  progress_.Break();
+  if (main_ == nullptr || main_->ended()) return;
+  if (run_port_.empty()) {
+    main_->Click(kEndButton);
+    return;
+  }
+  if (app_->state().link.port_open) app_->link().ClosePort();
+  main_->Command(kOkCommand);
+}
+
+StepVerdict Session::Step(std::string_view what, const std::function<bool()>& action,
+                          const SuccessSignal& signal) {
+  return Step(what, action, signal, *main_);
+}
+
+StepVerdict Session::Step(std::string_view what, const std::function<bool()>& action,
+                          const SuccessSignal& signal, const ui::HeadlessWindow& status_window) {
+  StepWatch watch(headless_);
+  if (!action()) {
+    Note("orventa: " + std::string(what) + ": the window does not take it (control disabled)");
+    return StepVerdict{};
+  }
+  progress_.Break();
+  StepVerdict verdict = Judge(watch.Events(), status_window.Text(kStatusField), signal);
+  if (verdict.worked || verdict.error_shown) return verdict;
+  if (verdict.cancelled) {
+    Note("orventa: " + std::string(what) + ": cancelled");
+  } else {
+    Note("orventa: " + std::string(what) + ": the window gave no result");
+  }
+  return verdict;
+}
+
+bool Session::ReadSettings() {
+  return Step(
+             "Read", [&] { return main_->Click(kReadButton); }, SuccessSignal::BeepAndStatus("OK"))
+      .worked;
+}
+
+void Session::ShowProgress() {
+  if (!env_.err_is_terminal) return;
+  desktop_.SetPaintHook([this] { progress_.Show(main_->Text(kStatusField)); });
+}
+
+void Session::Note(std::string_view line) {
+  progress_.Break();
+  env_.err << line << '\n' << std::flush;
+}
+
+}  // namespace orv::cli

@@ -1,0 +1,150 @@
+// Option parsing and the checks of every value before anything reaches the
+// controller.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/cli_rig.h"
+#include "cli/com_mapping.h"
+#include "cli/exit_codes.h"
+
+namespace orv {
+namespace {
+
+using testing::CliResult;
+using testing::CliRig;
+
+struct BadUsage {
+  std::vector<std::string> args;
+  std::string named;  // what the message must name
+};
+
+// A file in the start directory, for the cases that need one.
+std::string Placeholder(const std::string& name) {
+  return "@" + name;
+}
+
+TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
+  const std::vector<BadUsage> cases = {
+      {{}, "subcommand is required"},
+      {{"frobnicate"}, "subcommand is required"},
+      {{"--port", "COM9", "read"}, "--port"},
+      {{"read", "--port", "LPT1"}, "--port"},
+      {{"read", "--memory", "3"}, "--memory"},
+      {{"--port-device", "COM9=/dev/ttyUSB0", "read"}, "COM9"},
+      {{"--port-device", "COM1=ttyUSB0", "read"}, "absolute path"},
+      {{"--port-device", "COM1", "read"}, "COMn=PATH"},
+      {{"--simulate", "--port-device", "COM1=/dev/ttyUSB0", "read"}, "--simulate"},
+      {{"--start-directory", "/no/such/directory", "read"}, "--start-directory"},
+      {{"write"}, "FILE"},
+      {{"write", "--set", "control_speed=51"}, "'control_speed': 51 is out of range 1..50"},
+      {{"write", "--set", "startup_power=0"}, "'startup_power': 0 is out of range 1..50"},
+      {{"write", "--set", "control_speed=twelve"}, "'control_speed': expected a whole number"},
+      {{"write", "--set", "nonsense=1"}, "'nonsense': no such field"},
+      {{"write", "--set", "rpm_limit=yes"}, "'rpm_limit': expected true or false"},
+      {{"write", "--set", "timing=8"}, "'timing': 8 is not one of 0, 7.5, 15, 22.5, 30, auto"},
+      {{"write", "--set", "emf_brake=strong"}, "'emf_brake'"},
+      {{"write", "--set", "low_voltage=off"}, "'low_voltage'"},
+      {{"write", "--set", "threshold=3.0"}, "'threshold': 3.0 V is out of range 4.5..20.0 V"},
+      {{"write", "--set", "threshold=nimh"}, "'threshold'"},
+      {{"write", "--set", "chopping_frequency=10kHz"}, "'chopping_frequency'"},
+      {{"write", "--set", "signal_tolerance=low"}, "'signal_tolerance'"},
+      {{"write", "--set", "battery_type=nimh"}, "'battery_type'"},
+      {{"write", "--set", "lipo_count=1000"}, "'lipo_count'"},
+      {{"write", "--set", "low_voltage=ignore", "--set", "threshold=lipo"}, "'threshold'"},
+      {{"write", "--set", "version=\"V 21.05-1F\""}, "'version': is shown by a Read"},
+      {{"write", "--set", "counters=null"}, "'counters'"},
+      {{"write", "--memory", "1", "--set", "control_speed=10"},
+       "'control_speed': is not kept in a model memory"},
+      {{"write", "--set", "=5"}, "NAME=VALUE"},
+      {{"write", Placeholder("broken.json")}, "is no JSON"},
+      {{"write", Placeholder("list.json")}, "JSON object"},
+      {{"write", Placeholder("typed.json")}, "'startup_power'"},
+      {{"write", "/no/such/settings.json"}, "cannot be read"},
+      {{"update"}, "FILE"},
+      {{"update", "/no/such/file.upd"}, "cannot be read"},
+      {{"lock", "--rc-setup", "maybe"}, "--rc-setup"},
+      {{"lock", "--testprogram", "1"}, "--testprogram"},
+      {{"rpm", "--poles", "7"}, "--poles: 7"},
+      {{"rpm", "--poles", "0"}, "--poles"},
+      {{"rpm", "--poles", "100"}, "--poles"},
+      {{"rpm", "--ratio", "0"}, "--ratio"},
+      {{"rpm", "--rotor-speed", "0"}, "--rotor-speed"},
+      {{"rpm", "--rotor-speed", "3000", "--p", "11"}, "--p: 11"},
+      {{"rpm", "--rotor-speed", "3000", "--i", "0"}, "--i: 0"},
+      {{"rpm", "--i", "3"}, "--rotor-speed"},
+      {{"log", "--clear", "now"}, "now"},
+  };
+  for (const BadUsage& bad : cases) {
+    CliRig rig;
+    std::vector<std::string> args = bad.args;
+    for (std::string& arg : args) {
+      if (arg == Placeholder("broken.json")) arg = rig.WriteFile("broken.json", "{\"timing\": ");
+      if (arg == Placeholder("list.json")) arg = rig.WriteFile("list.json", "[1, 2]");
+      if (arg == Placeholder("typed.json")) {
+        arg = rig.WriteFile("typed.json", "{\"timing\": \"auto\", \"startup_power\": \"high\"}");
+      }
+    }
+    const CliResult result = rig.Run(args);
+    SCOPED_TRACE(::testing::PrintToString(bad.args));
+    EXPECT_EQ(result.exit_code, cli::kExitUsage);
+    EXPECT_NE(result.err.find(bad.named), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
+    EXPECT_TRUE(rig.controller().log().empty());
+    EXPECT_TRUE(rig.controller().bytes_received().empty());
+    EXPECT_EQ(rig.SetupFileBytes(), "COM1") << "the setup file was touched";
+  }
+}
+
+TEST(CliOptions, HelpGoesToStandardOutputWithExitZero) {
+  CliRig rig;
+  const CliResult result = rig.Run({"--help"});
+  EXPECT_EQ(result.exit_code, cli::kExitOk);
+  for (const char* command :
+       {"read", "write", "update", "info", "calibrate", "lock", "log", "rpm"}) {
+    EXPECT_NE(result.out.find(command), std::string::npos) << command;
+  }
+  EXPECT_TRUE(rig.controller().log().empty());
+}
+
+TEST(CliOptions, UnreadableControllerFileIsBadInput) {
+  CliRig rig;
+  const std::string file = rig.WriteFile("controller.json", "{\"cells\": [");
+  const CliResult result = rig.Run({"--simulate", file, "read"});
+  EXPECT_EQ(result.exit_code, cli::kExitUsage);
+  EXPECT_NE(result.err.find("--simulate " + file), std::string::npos) << result.err;
+}
+
+TEST(ComMapping, TakesComNamesAndAbsolutePathsOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    const char* name;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"COM1=/dev/ttyUSB0", true, "COM1", "/dev/ttyUSB0"},
+      {"COM8=/dev/serial/by-id/usb-adapter=1", true, "COM8", "/dev/serial/by-id/usb-adapter=1"},
+      {"COM0=/dev/ttyUSB0", false, "", ""},
+      {"COM9=/dev/ttyUSB0", false, "", ""},
+      {"com1=/dev/ttyUSB0", false, "", ""},
+      {"COM10=/dev/ttyUSB0", false, "", ""},
+      {"COM1=", false, "", ""},
+      {"COM1=ttyUSB0", false, "", ""},
+      {"/dev/ttyUSB0", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto parsed = cli::ParseComMapping(c.text, &error);
+    EXPECT_EQ(parsed.has_value(), c.ok) << c.text;
+    if (parsed) {
+      EXPECT_EQ(parsed->first, c.name);
+      EXPECT_EQ(parsed->second, c.path);
+    } else {
+      EXPECT_FALSE(error.empty()) << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv

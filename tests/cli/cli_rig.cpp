@@ -1,0 +1,37 @@
+#include "cli/cli_rig.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "cli/cli.h"
+
+namespace orv::testing {
+
+CliRig::CliRig(sim::ControllerModel model, std::string setup_port)
+    : machine_(std::move(model), sim::TimeBase::kVirtual, "COM1") {
+  if (!setup_port.empty()) WriteBytes(dir_.File("dediriv.cfg"), setup_port);
+}
+
+CliResult CliRig::Run(const CliRun& run) {
+  std::istringstream in(run.input);
+  std::ostringstream out;
+  std::ostringstream err;
+  cli::Environment env{in, out, err};
+  env.in_is_terminal = run.terminal;
+  env.err_is_terminal = run.terminal;
+  env.platform = &machine_.platform();
+  std::vector<std::string> args = {"orventa", "--start-directory", dir_.path()};
+  args.insert(args.end(), run.args.begin(), run.args.end());
+  CliResult result;
+  result.exit_code = cli::RunCommandLine(args, env);
+  result.out = out.str();
+  result.err = err.str();
+  return result;
+}
+
+std::string CliRig::WriteFile(const std::string& name, const std::string& content) const {
+  WriteBytes(dir_.File(name), content);
+  return dir_.File(name);
+}
+
+}  // namespace orv::testing

@@ -1,0 +1,48 @@
+// Runs the command line in the test process: its entry function with string
+// streams, on an emulated controller on the virtual clock, in a fresh start
+// directory whose setup file names the adapter's port.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/controller_file.h"
+#include "sim/simulated_machine.h"
+#include "support/temp_dir.h"
+
+namespace orv::testing {
+
+struct CliResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+struct CliRun {
+  std::vector<std::string> args;  // after the program's name
+  std::string input;              // what the user types
+  bool terminal = false;          // standard input and error are terminals
+};
+
+class CliRig {
+ public:
+  explicit CliRig(sim::ControllerModel model = sim::DefaultControllerModel(),
+                  std::string setup_port = "COM1");
+
+  // One run of the program; --start-directory is the rig's directory.
+  CliResult Run(const CliRun& run);
+  CliResult Run(std::vector<std::string> args) { return Run(CliRun{std::move(args), "", false}); }
+
+  // Writes a file into the start directory and gives its path.
+  std::string WriteFile(const std::string& name, const std::string& content) const;
+  std::string SetupFileBytes() const { return ReadBytes(dir_.File("dediriv.cfg")); }
+
+  sim::Controller& controller() { return machine_.controller(); }
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  TempDir dir_;
+  sim::SimulatedMachine machine_;
+};
+
+}  // namespace orv::testing
