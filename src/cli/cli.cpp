@@ -4,9 +4,9 @@
 #include <ostream>
 
 #include "cli/cli11.h"
-#include "cli/com_mapping.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
+#include "platform/posix_serial_ports.h"
 #include "sim/controller_file.h"
 
 namespace orv::cli {
@@ -44,9 +44,9 @@ std::string CheckCommonOptions(CLI::App& app, CommonOptions& options) {
   }
   for (const std::string& mapping : options.port_devices) {
     std::string error;
-    auto parsed = ParseComMapping(mapping, &error);
-    if (!parsed) return "--port-device: " + error;
-    options.devices[parsed->first] = parsed->second;
+    if (!platform::ParseComMapping(mapping, &options.devices, &error)) {
+      return "--port-device: " + error;
+    }
   }
   if (!options.start_directory.empty()) {
     std::error_code error;

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "cli/cli_rig.h"
-#include "cli/com_mapping.h"
 #include "cli/exit_codes.h"
 
 namespace orv {
@@ -113,37 +112,6 @@ TEST(CliOptions, UnreadableControllerFileIsBadInput) {
   const CliResult result = rig.Run({"--simulate", file, "read"});
   EXPECT_EQ(result.exit_code, cli::kExitUsage);
   EXPECT_NE(result.err.find("--simulate " + file), std::string::npos) << result.err;
-}
-
-TEST(ComMapping, TakesComNamesAndAbsolutePathsOnly) {
-  struct Case {
-    const char* text;
-    bool ok;
-    const char* name;
-    const char* path;
-  };
-  const Case cases[] = {
-      {"COM1=/dev/ttyUSB0", true, "COM1", "/dev/ttyUSB0"},
-      {"COM8=/dev/serial/by-id/usb-adapter=1", true, "COM8", "/dev/serial/by-id/usb-adapter=1"},
-      {"COM0=/dev/ttyUSB0", false, "", ""},
-      {"COM9=/dev/ttyUSB0", false, "", ""},
-      {"com1=/dev/ttyUSB0", false, "", ""},
-      {"COM10=/dev/ttyUSB0", false, "", ""},
-      {"COM1=", false, "", ""},
-      {"COM1=ttyUSB0", false, "", ""},
-      {"/dev/ttyUSB0", false, "", ""},
-  };
-  for (const Case& c : cases) {
-    std::string error;
-    auto parsed = cli::ParseComMapping(c.text, &error);
-    EXPECT_EQ(parsed.has_value(), c.ok) << c.text;
-    if (parsed) {
-      EXPECT_EQ(parsed->first, c.name);
-      EXPECT_EQ(parsed->second, c.path);
-    } else {
-      EXPECT_FALSE(error.empty()) << c.text;
-    }
-  }
 }
 
 }  // namespace
