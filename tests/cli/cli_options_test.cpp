@@ -32,7 +32,7 @@ TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
       {{"read", "--memory", "3"}, "--memory"},
       {{"--port-device", "COM9=/dev/ttyUSB0", "read"}, "COM9"},
       {{"--port-device", "COM1=ttyUSB0", "read"}, "absolute path"},
-      {{"--port-device", "COM1", "read"}, "COMn=PATH"},
+      {{"--port-device", "COM1", "read"}, "COMn=/dev/path"},
       {{"--simulate", "--port-device", "COM1=/dev/ttyUSB0", "read"}, "--simulate"},
       {{"--start-directory", "/no/such/directory", "read"}, "--start-directory"},
       {{"write"}, "FILE"},
