@@ -27,6 +27,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   commands.push_back(MakeLockCommand());
   commands.push_back(MakeLogCommand());
   commands.push_back(MakeRpmCommand());
+  commands.push_back(MakePackCommand());
   return commands;
 }
 

@@ -60,5 +60,6 @@ std::unique_ptr<Command> MakeCalibrateCommand();
 std::unique_ptr<Command> MakeLockCommand();
 std::unique_ptr<Command> MakeLogCommand();
 std::unique_ptr<Command> MakeRpmCommand();
+std::unique_ptr<Command> MakePackCommand();
 
 }  // namespace orv::cli
