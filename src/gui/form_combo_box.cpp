@@ -1,6 +1,5 @@
 #include "gui/form_combo_box.h"
 
-#include <QLineEdit>
 #include <string>
 #include <vector>
 
@@ -11,10 +10,10 @@ namespace orv::gui {
 FormComboBox::FormComboBox(bool sorted, QWidget* parent) : QComboBox(parent), sorted_(sorted) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
+  // No completer: no inline completion, and the box's own matching of the
+  // typed text on Enter or focus-out stays exact (with a completer it would
+  // ignore case and swap "HARD" for "hard").
   setCompleter(nullptr);
-  // The box would otherwise pick an item matching the typed text (ignoring
-  // case) when the field loses the focus.
-  QObject::disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
 }
 
 void FormComboBox::AddItem(const QString& text) {
