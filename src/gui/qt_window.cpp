@@ -3,19 +3,19 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "gui/digits_validator.h"
 #include "gui/form_buttons.h"
 #include "gui/form_combo_box.h"
+#include "gui/group_frame.h"
 #include "gui/logo.h"
 #include "ui/utf8.h"
 
@@ -29,9 +29,6 @@ constexpr int kCancelCommand = 2;
 // The height of a combo box's edit field; the template's height is that of
 // the field with its dropped-down list.
 constexpr int kComboFieldHeight = 12;
-constexpr const char* kGroupBoxStyle =
-    "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
-    "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }";
 
 QString ToQt(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -121,13 +118,8 @@ QWidget* QtWindow::CreateControl(const Control& control) {
   const QString caption = ToQt(control.caption);
   const int id = control.id;
   switch (control.kind) {
-    case ControlKind::kGroupBox: {
-      auto* box = new QGroupBox(caption, client_);
-      box->setFocusPolicy(Qt::NoFocus);
-      // The classic group box: the title sits on the frame's top line.
-      box->setStyleSheet(QString::fromLatin1(kGroupBoxStyle));
-      return box;
-    }
+    case ControlKind::kGroupBox:
+      return new GroupFrame(caption, client_);
     case ControlKind::kLabel:
       return new QLabel(caption, client_);
     case ControlKind::kBitmap: {
@@ -139,8 +131,7 @@ QWidget* QtWindow::CreateControl(const Control& control) {
       auto* edit = new QLineEdit(caption, client_);
       edit->setReadOnly(Has(control, resources::kReadOnly));
       if (Has(control, resources::kDigitsOnly)) {
-        edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+        edit->setValidator(new DigitsValidator(edit));
       }
       if (Has(control, resources::kNotifyChange)) {
         // textEdited: changes by the user; SetItemText runs the command itself.

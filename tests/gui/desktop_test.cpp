@@ -1,6 +1,7 @@
 // The desktop services: message boxes, the file chooser, the document viewer.
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,8 +97,10 @@ class DesktopTest : public QObject {
         title = dialog->windowTitle();
         filters = dialog->nameFilters();
         if (accept) {
-          dialog->setDirectory(dir.path());
-          dialog->selectFile(file);
+          // The whole path typed into the name field, as a user may.
+          auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+          QVERIFY(name != nullptr);
+          name->setText(file);
           QMetaObject::invokeMethod(dialog, "accept");
         } else {
           QMetaObject::invokeMethod(dialog, "reject");

@@ -1,16 +1,16 @@
 // The main window as the Qt layer builds it from its template, with the
 // real application behind it on the emulated adapter.
+#include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QCheckBox>
 #include <QtTest>
 
+#include "gui/group_frame.h"
 #include "gui_app_rig.h"
 #include "resources/control_ids.h"
 #include "resources/main_window.h"
@@ -90,7 +90,7 @@ class MainWindowTest : public QObject {
                                          "Chopping Frequency",
                                          "Memory"};
     QStringList groups;
-    for (QGroupBox* box : window.client()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+    for (GroupFrame* box : window.client()->findChildren<GroupFrame*>(Qt::FindDirectChildrenOnly)) {
       groups << box->title();
       for (const Control& control : Main().controls) {
         if (control.kind == ControlKind::kGroupBox && ToQt(control.caption) == box->title()) {
