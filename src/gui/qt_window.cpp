@@ -81,6 +81,7 @@ void QtWindow::BuildMenu() {
     if (entry.command_id != 0) {
       QAction* action = menu_bar_->addAction(ToQt(entry.title));
       const int id = entry.command_id;
+      bar_commands_[id] = action;
       connect(action, &QAction::triggered, this, [this, id] { UserCommand(id); });
       continue;
     }
@@ -180,19 +181,10 @@ QWidget* QtWindow::control(int id) const {
 }
 
 QAction* QtWindow::menu_action(int id) const {
-  auto it = menu_items_.find(id);
-  if (it != menu_items_.end()) return it->second;
-  if (menu_bar_ == nullptr || template_.menu == nullptr) return nullptr;
-  // A command on the bar itself.
-  const QList<QAction*> bar_actions = menu_bar_->actions();
-  for (qsizetype i = 0; i < bar_actions.size(); ++i) {
-    const auto& entries = template_.menu->entries;
-    if (static_cast<std::size_t>(i) < entries.size() &&
-        entries[static_cast<std::size_t>(i)].command_id == id) {
-      return bar_actions[i];
-    }
-  }
-  return nullptr;
+  auto item = menu_items_.find(id);
+  if (item != menu_items_.end()) return item->second;
+  auto command = bar_commands_.find(id);
+  return command == bar_commands_.end() ? nullptr : command->second;
 }
 
 void QtWindow::Init() {

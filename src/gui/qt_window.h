@@ -102,7 +102,8 @@ class QtWindow final : public QDialog, public ui::Window {
   QWidget* client_ = nullptr;
   std::map<int, Item> items_;
   std::map<int, QButtonGroup*> radio_groups_;
-  std::map<int, QAction*> menu_items_;
+  std::map<int, QAction*> menu_items_;    // items of the drop-downs
+  std::map<int, QAction*> bar_commands_;  // commands on the bar itself
   int busy_depth_ = 0;
   bool ended_ = false;
   int end_result_ = 0;

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "gui/group_frame.h"
@@ -78,6 +79,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.client()->size(), window.units().ToPixels(457, 223));
     QCOMPARE(window.font().family(), QString("DejaVu Sans"));
     QCOMPARE(window.font().pointSize(), 8);
+    const QPoint screen_centre = window.screen()->availableGeometry().center();
+    QVERIFY((window.frameGeometry().center() - screen_centre).manhattanLength() <= 2);
 
     const QStringList expected_groups = {"Actual Software",
                                          "Battery Typ",
