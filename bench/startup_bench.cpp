@@ -100,8 +100,8 @@ int RunBare(int argc, char** argv) {
   QApplication qt(argc, argv);
   const resources::DialogTemplate& main = resources::MainWindowTemplate();
   QDialog dialog;
-  dialog.setWindowTitle(QString::fromUtf8(main.caption.data(),
-                                          static_cast<qsizetype>(main.caption.size())));
+  dialog.setWindowTitle(
+      QString::fromUtf8(main.caption.data(), static_cast<qsizetype>(main.caption.size())));
   dialog.setFont(gui::DialogFont(main));
   dialog.setFixedSize(gui::DialogUnits(dialog.font()).ToPixels(main.width, main.height));
   FirstShow first_show([&] {

@@ -10,7 +10,9 @@ constexpr const char* kDialogFontFamily = "DejaVu Sans";
 constexpr const char* kAverageSample = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 // a * b / c, rounded to the nearest integer (all operands positive here).
-int MulDiv(int a, int b, int c) { return (a * b + c / 2) / c; }
+int MulDiv(int a, int b, int c) {
+  return (a * b + c / 2) / c;
+}
 
 }  // namespace
 
@@ -28,8 +30,12 @@ DialogUnits::DialogUnits(const QFont& font) {
   base_y_ = metrics.height();
 }
 
-int DialogUnits::X(int units) const { return MulDiv(units, base_x_, 4); }
-int DialogUnits::Y(int units) const { return MulDiv(units, base_y_, 8); }
+int DialogUnits::X(int units) const {
+  return MulDiv(units, base_x_, 4);
+}
+int DialogUnits::Y(int units) const {
+  return MulDiv(units, base_y_, 8);
+}
 
 QRect DialogUnits::ToPixels(const resources::Rect& rect) const {
   const int left = X(rect.x);
@@ -37,6 +43,8 @@ QRect DialogUnits::ToPixels(const resources::Rect& rect) const {
   return QRect(left, top, X(rect.x + rect.width) - left, Y(rect.y + rect.height) - top);
 }
 
-QSize DialogUnits::ToPixels(int width, int height) const { return QSize(X(width), Y(height)); }
+QSize DialogUnits::ToPixels(int width, int height) const {
+  return QSize(X(width), Y(height));
+}
 
 }  // namespace orv::gui

@@ -7,12 +7,16 @@ FormRadioButton::FormRadioButton(const QString& text, bool program_checked, QWid
   setAutoExclusive(false);
 }
 
-bool FormRadioButton::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+bool FormRadioButton::hitButton(const QPoint& pos) const {
+  return rect().contains(pos);
+}
 
 void FormRadioButton::nextCheckState() {
   if (!program_checked_) QRadioButton::nextCheckState();
 }
 
-bool FormCheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+bool FormCheckBox::hitButton(const QPoint& pos) const {
+  return rect().contains(pos);
+}
 
 }  // namespace orv::gui

@@ -23,11 +23,11 @@ void GroupFrame::paintEvent(QPaintEvent*) {
   if (title_.isEmpty()) return;
 
   const int gap = metrics.averageCharWidth() / 2;
-  const QRect text(metrics.averageCharWidth() + gap, 0,
-                   metrics.horizontalAdvance(title_) + 2 * gap, metrics.height());
+  const QRect text(metrics.averageCharWidth() + gap, 0, metrics.horizontalAdvance(title_) + 2 * gap,
+                   metrics.height());
   painter.fillRect(text, palette().color(backgroundRole()));
-  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::WindowText));
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
   painter.drawText(text, Qt::AlignCenter, title_);
 }
 

@@ -45,8 +45,7 @@ QPixmap PaintLogo(const QSize& size) {
   font.setPixelSize(qMax(6, static_cast<int>(h * 0.42)));
   painter.setFont(font);
   const QString name = QStringLiteral("ORVENTA");
-  while (font.pixelSize() > 6 &&
-         painter.fontMetrics().horizontalAdvance(name) > text_box.width()) {
+  while (font.pixelSize() > 6 && painter.fontMetrics().horizontalAdvance(name) > text_box.width()) {
     font.setPixelSize(font.pixelSize() - 1);
     painter.setFont(font);
   }

@@ -57,8 +57,7 @@ int Fail(const std::string& message) {
 // program must stop.
 std::optional<int> ParseOptions(Options* options) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Sets up ORVENTA brushless speed controllers."));
+  parser.setApplicationDescription(QStringLiteral("Sets up ORVENTA brushless speed controllers."));
   parser.addHelpOption();
   const QCommandLineOption simulate(
       QStringLiteral("simulate"),
@@ -87,14 +86,14 @@ std::optional<int> ParseOptions(Options* options) {
     return 0;
   }
   if (!parser.positionalArguments().isEmpty()) {
-    return Fail("unexpected argument '" + parser.positionalArguments().first().toStdString() +
-                "'");
+    return Fail("unexpected argument '" + parser.positionalArguments().first().toStdString() + "'");
   }
   if (parser.isSet(simulate)) {
     const QString value = parser.value(simulate);
     const qsizetype equals = value.indexOf(u'=');
     const QString port = equals < 0 ? value : value.left(equals);
-    if (!IsComName(port)) return Fail("--simulate needs a COM name, not '" + port.toStdString() + "'");
+    if (!IsComName(port))
+      return Fail("--simulate needs a COM name, not '" + port.toStdString() + "'");
     options->simulate_port = port.toStdString();
     if (equals >= 0) options->controller_file = value.mid(equals + 1).toStdString();
   }
@@ -122,7 +121,8 @@ void ScheduleScreenshot(const gui::QtDesktop& desktop, const QString& file) {
   QTimer::singleShot(300, [&desktop, file] {
     if (desktop.running().empty()) return;
     gui::QtWindow* window = desktop.running().front();
-    if (!window->grab().save(file)) std::cerr << "orventa-setup: cannot save " << file.toStdString() << "\n";
+    if (!window->grab().save(file))
+      std::cerr << "orventa-setup: cannot save " << file.toStdString() << "\n";
     window->Command(res::kOkCommand);
   });
 }

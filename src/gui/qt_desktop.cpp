@@ -18,10 +18,12 @@ QString ToQt(std::string_view text) {
 
 }  // namespace
 
-QWidget* QtDesktop::WidgetOf(ui::Window* window) { return dynamic_cast<QtWindow*>(window); }
+QWidget* QtDesktop::WidgetOf(ui::Window* window) {
+  return dynamic_cast<QtWindow*>(window);
+}
 
-ui::Answer QtDesktop::MessageBox(ui::Window* owner, std::string_view text,
-                                 std::string_view caption, ui::Buttons buttons) {
+ui::Answer QtDesktop::MessageBox(ui::Window* owner, std::string_view text, std::string_view caption,
+                                 ui::Buttons buttons) {
   const bool with_cancel = buttons == ui::Buttons::kOkCancel;
   QMessageBox box(QMessageBox::NoIcon, ToQt(caption), ToQt(text),
                   with_cancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok,
@@ -34,13 +36,13 @@ ui::Answer QtDesktop::MessageBox(ui::Window* owner, std::string_view text,
   return with_cancel && answer != QMessageBox::Ok ? ui::Answer::kCancel : ui::Answer::kOk;
 }
 
-void QtDesktop::Beep() { QApplication::beep(); }
+void QtDesktop::Beep() {
+  QApplication::beep();
+}
 
-std::optional<std::string> QtDesktop::ChooseFile(std::string_view title,
-                                                 std::string_view filter) {
+std::optional<std::string> QtDesktop::ChooseFile(std::string_view title, std::string_view filter) {
   QWidget* parent = running_.empty() ? nullptr : running_.back();
-  const QString path =
-      QFileDialog::getOpenFileName(parent, ToQt(title), QString(), ToQt(filter));
+  const QString path = QFileDialog::getOpenFileName(parent, ToQt(title), QString(), ToQt(filter));
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }

@@ -26,8 +26,7 @@ class QtDesktop final : public ui::Desktop {
   ui::Answer MessageBox(ui::Window* owner, std::string_view text, std::string_view caption,
                         ui::Buttons buttons) override;
   void Beep() override;
-  std::optional<std::string> ChooseFile(std::string_view title,
-                                        std::string_view filter) override;
+  std::optional<std::string> ChooseFile(std::string_view title, std::string_view filter) override;
   bool OpenDocument(const std::string& path) override;
   int RunModal(const resources::DialogTemplate& dialog, ui::Window* owner,
                ui::DialogHandler& handler) override;

@@ -34,7 +34,9 @@ QString ToQt(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool Has(const Control& control, unsigned flag) { return (control.flags & flag) != 0; }
+bool Has(const Control& control, unsigned flag) {
+  return (control.flags & flag) != 0;
+}
 
 // Counts the handler's running calls for as long as it lives.
 class BusyScope {
@@ -106,8 +108,8 @@ void QtWindow::BuildControls() {
     QWidget* widget = CreateControl(control);
     widget->setGeometry(units_.ToPixels(control.rect));
     if (control.kind == ControlKind::kComboBox) {
-      widget->setGeometry(QRect(widget->geometry().topLeft(),
-                                QSize(widget->width(), units_.Y(kComboFieldHeight))));
+      widget->setGeometry(
+          QRect(widget->geometry().topLeft(), QSize(widget->width(), units_.Y(kComboFieldHeight))));
     }
     widget->setEnabled(!Has(control, resources::kDisabled));
     if (Has(control, resources::kHidden)) widget->hide();
@@ -192,7 +194,9 @@ void QtWindow::Init() {
   handler_.OnInit(*this);
 }
 
-void QtWindow::Command(int id) { UserCommand(id); }
+void QtWindow::Command(int id) {
+  UserCommand(id);
+}
 
 void QtWindow::UserCommand(int id) {
   if (busy() || ended_) return;
@@ -298,7 +302,9 @@ bool QtWindow::IsMenuItemChecked(int id) const {
   return it != menu_items_.end() && it->second->isChecked();
 }
 
-void QtWindow::Repaint() { repaint(); }
+void QtWindow::Repaint() {
+  repaint();
+}
 
 void QtWindow::End(int result) {
   if (ended_) return;
@@ -307,7 +313,9 @@ void QtWindow::End(int result) {
   done(result);
 }
 
-void QtWindow::reject() { UserCommand(kCancelCommand); }
+void QtWindow::reject() {
+  UserCommand(kCancelCommand);
+}
 
 void QtWindow::closeEvent(QCloseEvent* event) {
   if (ended_) {

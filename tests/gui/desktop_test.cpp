@@ -36,12 +36,10 @@ class DesktopTest : public QObject {
     QTest::addColumn<int>("press");
     QTest::addColumn<int>("answer");
     QTest::newRow("owned, OK") << true << false << int(QMessageBox::Ok) << int(ui::Answer::kOk);
-    QTest::newRow("no owner, OK") << false << false << int(QMessageBox::Ok)
-                                  << int(ui::Answer::kOk);
-    QTest::newRow("OK/Cancel, OK") << false << true << int(QMessageBox::Ok)
-                                   << int(ui::Answer::kOk);
-    QTest::newRow("OK/Cancel, Cancel") << true << true << int(QMessageBox::Cancel)
-                                       << int(ui::Answer::kCancel);
+    QTest::newRow("no owner, OK") << false << false << int(QMessageBox::Ok) << int(ui::Answer::kOk);
+    QTest::newRow("OK/Cancel, OK") << false << true << int(QMessageBox::Ok) << int(ui::Answer::kOk);
+    QTest::newRow("OK/Cancel, Cancel")
+        << true << true << int(QMessageBox::Cancel) << int(ui::Answer::kCancel);
   }
   void messageBoxShowsCaptionTextButtonsAndOwner() {
     QFETCH(bool, owned);
@@ -55,8 +53,8 @@ class DesktopTest : public QObject {
 
     BoxWatcher watcher(static_cast<QMessageBox::StandardButton>(press));
     const ui::Answer got =
-        desktop.MessageBox(owned ? &window : nullptr, "No Adaptor found at <b>COM3</b>\n",
-                           "Error", with_cancel ? ui::Buttons::kOkCancel : ui::Buttons::kOk);
+        desktop.MessageBox(owned ? &window : nullptr, "No Adaptor found at <b>COM3</b>\n", "Error",
+                           with_cancel ? ui::Buttons::kOkCancel : ui::Buttons::kOk);
     QVERIFY(watcher.box().seen);
     QCOMPARE(watcher.box().caption, QString("Error"));
     QCOMPARE(watcher.box().text, QString("No Adaptor found at <b>COM3</b>\n"));

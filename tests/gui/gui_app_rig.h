@@ -3,10 +3,9 @@
 // window is shown without a modal loop so a test can drive it.
 #pragma once
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -68,11 +67,14 @@ class AppRig {
 
   std::string SetupFilePath() const { return dir_.filePath("dediriv.cfg").toStdString(); }
   void WriteSetupFile(const std::string& bytes) const {
-    std::ofstream(SetupFilePath(), std::ios::binary) << bytes;
+    QFile file(QString::fromStdString(SetupFilePath()));
+    if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write the setup file");
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
   std::string SetupFile() const {
-    std::ifstream in(SetupFilePath(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    QFile file(QString::fromStdString(SetupFilePath()));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
   }
 
   QtWindow& main() { return *main_; }

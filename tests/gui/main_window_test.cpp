@@ -1,5 +1,7 @@
 // The main window as the Qt layer builds it from its template, with the
 // real application behind it on the emulated adapter.
+#include "resources/main_window.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -14,7 +16,6 @@
 #include "gui/group_frame.h"
 #include "gui_app_rig.h"
 #include "resources/control_ids.h"
-#include "resources/main_window.h"
 
 namespace orv::gui {
 
@@ -26,7 +27,9 @@ using namespace orv::res;
 
 namespace {
 
-const resources::DialogTemplate& Main() { return resources::MainWindowTemplate(); }
+const resources::DialogTemplate& Main() {
+  return resources::MainWindowTemplate();
+}
 
 QString ToQt(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -135,8 +138,7 @@ class MainWindowTest : public QObject {
     QVERIFY(!window.IsItemEnabled(kWriteButton));
     QVERIFY(!window.IsItemEnabled(kStatusField));
     QVERIFY(qobject_cast<QPushButton*>(window.control(kEndButton))->isDefault());
-    QCOMPARE(window.control(kLogoBitmap)->geometry(),
-             window.units().ToPixels({353, 149, 44, 20}));
+    QCOMPARE(window.control(kLogoBitmap)->geometry(), window.units().ToPixels({353, 149, 44, 20}));
   }
 
   void combosAreFilledInSortedOrderWithNothingSelected() {
@@ -220,8 +222,7 @@ class MainWindowTest : public QObject {
     QTest::newRow("COM8") << "COM8" << std::vector<int>{kPortCom8Item};
     QTest::newRow("COM9 selects nothing") << "COM9" << std::vector<int>{};
     // Without a reachable parallel port the setup file's "0378" becomes COM2.
-    QTest::newRow("0378 without parallel port")
-        << "0378" << std::vector<int>{kPortCom1Item + 1};
+    QTest::newRow("0378 without parallel port") << "0378" << std::vector<int>{kPortCom1Item + 1};
   }
   void portCheckMarksFollowTheSetupFile() {
     QFETCH(QString, port);

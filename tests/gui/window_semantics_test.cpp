@@ -47,7 +47,10 @@ constexpr Control kControls[] = {
     {kGroupRadio2, K::kRadioButton, "two", {100, 22, 80, 10}, resources::kNone, 1},
     {kGroupRadio3, K::kRadioButton, "three", {100, 34, 80, 10}, resources::kNone, 1},
     {kCheck, K::kCheckBox, "check", {10, 40, 80, 10}},
-    {kNotifyEdit, K::kEdit, "", {10, 60, 40, 12},
+    {kNotifyEdit,
+     K::kEdit,
+     "",
+     {10, 60, 40, 12},
      resources::kDigitsOnly | resources::kNotifyChange},
     {kDigitsEdit, K::kEdit, "", {60, 60, 40, 12}, resources::kDigitsOnly},
     {kReadOnlyEdit, K::kEdit, "", {110, 60, 60, 12}, resources::kReadOnly},
@@ -59,8 +62,8 @@ constexpr Control kControls[] = {
     {kEnd, K::kPushButton, "End", {70, 130, 50, 14}, resources::kDefaultButton},
 };
 
-constexpr resources::DialogTemplate kDialog{500, "Semantics", 200, 150, "MS Sans Serif", 8,
-                                            kControls};
+constexpr resources::DialogTemplate kDialog{500, "Semantics", 200, 150, "MS Sans Serif",
+                                            8,   kControls};
 
 }  // namespace
 
@@ -253,7 +256,8 @@ class WindowSemanticsTest : public QObject {
   }
 
   void sortedComboInsertsInOrderAndSelectsNothing() {
-    for (const char* item : {"hard", " off", "soft", "medium"}) window_->ComboAdd(kSortedCombo, item);
+    for (const char* item : {"hard", " off", "soft", "medium"})
+      window_->ComboAdd(kSortedCombo, item);
     for (const char* item : {"b", "a"}) window_->ComboAdd(kPlainCombo, item);
     auto* sorted = Widget<QComboBox>(kSortedCombo);
     QStringList items;
@@ -277,7 +281,8 @@ class WindowSemanticsTest : public QObject {
   }
 
   void typedComboTextIsNoSelectionUnlessItIsAnItem() {
-    for (const char* item : {" off", "hard", "medium", "soft"}) window_->ComboAdd(kSortedCombo, item);
+    for (const char* item : {" off", "hard", "medium", "soft"})
+      window_->ComboAdd(kSortedCombo, item);
     auto* combo = Widget<QComboBox>(kSortedCombo);
     QLineEdit* field = combo->lineEdit();
     window_->ComboSelect(kSortedCombo, 1);
@@ -312,8 +317,11 @@ class WindowSemanticsTest : public QObject {
   }
 
   void itemTextIsCutToCharactersAndUnknownIdsDoNothing() {
-    window_->SetItemText(kReadOnlyEdit, "\xC3\x9C" "bertemp.");
-    QCOMPARE(window_->ItemText(kReadOnlyEdit, 3), std::string("\xC3\x9C" "be"));
+    window_->SetItemText(kReadOnlyEdit,
+                         "\xC3\x9C"
+                         "bertemp.");
+    QCOMPARE(window_->ItemText(kReadOnlyEdit, 3), std::string("\xC3\x9C"
+                                                              "be"));
     QCOMPARE(window_->ItemText(kReadOnlyEdit, 0), std::string());
     QCOMPARE(window_->ItemText(kButton, 100), std::string("Go"));
 
@@ -413,6 +421,7 @@ class WindowSemanticsTest : public QObject {
       }
     } probe;
     int paints_during_wait = 0;
+    int timer_shots = 0;
     struct PaintCounter : QObject {
       int* count;
       explicit PaintCounter(int* c) : count(c) {}
@@ -438,6 +447,11 @@ class WindowSemanticsTest : public QObject {
       QCoreApplication::postEvent(&qw,
                                   new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
       QCoreApplication::postEvent(&probe, new QEvent(QEvent::User));
+      // A timer that fires meanwhile does not re-enter the handler either.
+      QTimer::singleShot(0, &qw, [&qw, &timer_shots] {
+        ++timer_shots;
+        qw.Command(kButton);
+      });
       w.SetItemText(kDigitsEdit, "99");
       qw.control(kDigitsEdit)->installEventFilter(&counter);
       for (int i = 0; i < 3; ++i) desktop.KeepPainting();
@@ -449,6 +463,7 @@ class WindowSemanticsTest : public QObject {
 
     QCOMPARE(handler_->commands, std::vector<int>{kReadOnlyEdit});
     QCOMPARE(probe.events, 1);
+    QCOMPARE(timer_shots, 1);
     QVERIFY(paints_during_wait > 0);
     QVERIFY(window_->isVisible());
     // Afterwards the window takes input again.
