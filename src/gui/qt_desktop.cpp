@@ -7,17 +7,10 @@
 #include <QUrl>
 
 #include "gui/input_blocker.h"
+#include "gui/qt_text.h"
 #include "gui/qt_window.h"
 
 namespace orv::gui {
-namespace {
-
-QString ToQt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 QWidget* QtDesktop::WidgetOf(ui::Window* window) {
   return dynamic_cast<QtWindow*>(window);
 }

@@ -17,6 +17,8 @@
 #include "gui/form_combo_box.h"
 #include "gui/group_frame.h"
 #include "gui/logo.h"
+#include "gui/qt_text.h"
+#include "resources/control_ids.h"
 #include "ui/utf8.h"
 
 namespace orv::gui {
@@ -25,14 +27,9 @@ namespace {
 using resources::Control;
 using resources::ControlKind;
 
-constexpr int kCancelCommand = 2;
 // The height of a combo box's edit field; the template's height is that of
 // the field with its dropped-down list.
 constexpr int kComboFieldHeight = 12;
-
-QString ToQt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 bool Has(const Control& control, unsigned flag) {
   return (control.flags & flag) != 0;
@@ -314,7 +311,7 @@ void QtWindow::End(int result) {
 }
 
 void QtWindow::reject() {
-  UserCommand(kCancelCommand);
+  UserCommand(res::kCancelCommand);
 }
 
 void QtWindow::closeEvent(QCloseEvent* event) {
@@ -324,7 +321,7 @@ void QtWindow::closeEvent(QCloseEvent* event) {
   }
   // The close box is a command like the Escape key; only End closes.
   event->ignore();
-  UserCommand(kCancelCommand);
+  UserCommand(res::kCancelCommand);
 }
 
 void QtWindow::showEvent(QShowEvent* event) {
