@@ -29,6 +29,7 @@
 #include "app/application.h"
 #include "gui/dialog_units.h"
 #include "gui/qt_desktop.h"
+#include "gui/qt_text.h"
 #include "gui/qt_window.h"
 #include "resources/control_ids.h"
 #include "resources/main_window.h"
@@ -100,8 +101,7 @@ int RunBare(int argc, char** argv) {
   QApplication qt(argc, argv);
   const resources::DialogTemplate& main = resources::MainWindowTemplate();
   QDialog dialog;
-  dialog.setWindowTitle(
-      QString::fromUtf8(main.caption.data(), static_cast<qsizetype>(main.caption.size())));
+  dialog.setWindowTitle(gui::ToQt(main.caption));
   dialog.setFont(gui::DialogFont(main));
   dialog.setFixedSize(gui::DialogUnits(dialog.font()).ToPixels(main.width, main.height));
   FirstShow first_show([&] {

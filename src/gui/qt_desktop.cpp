@@ -11,6 +11,7 @@
 #include "gui/qt_window.h"
 
 namespace orv::gui {
+
 QWidget* QtDesktop::WidgetOf(ui::Window* window) {
   return dynamic_cast<QtWindow*>(window);
 }

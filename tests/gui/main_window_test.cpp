@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "gui/group_frame.h"
+#include "gui/qt_text.h"
 #include "gui_app_rig.h"
 #include "resources/control_ids.h"
 
@@ -29,10 +30,6 @@ namespace {
 
 const resources::DialogTemplate& Main() {
   return resources::MainWindowTemplate();
-}
-
-QString ToQt(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool IsKind(QWidget* widget, ControlKind kind) {
