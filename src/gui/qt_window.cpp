@@ -229,7 +229,7 @@ void QtWindow::SetItemText(int id, std::string_view text) {
     if (edit->text() == value) return;
     // The validator guards typing only: the program's text is taken as is.
     edit->setText(value);
-    if (Has(*item->spec, resources::kNotifyChange)) RunHandler(id);
+    if (Has(*item->control, resources::kNotifyChange)) RunHandler(id);
   } else if (auto* combo = qobject_cast<QComboBox*>(item->widget)) {
     combo->setEditText(value);
   } else if (auto* button = qobject_cast<QAbstractButton*>(item->widget)) {

@@ -82,7 +82,7 @@ class QtWindow final : public QDialog, public ui::Window {
 
  private:
   struct Item {
-    const resources::Control* spec = nullptr;
+    const resources::Control* control = nullptr;
     QWidget* widget = nullptr;
   };
 
