@@ -98,13 +98,10 @@ std::optional<int> ParseOptions(Options* options) {
     if (equals >= 0) options->controller_file = value.mid(equals + 1).toStdString();
   }
   for (const QString& mapping : parser.values(port_device)) {
-    const qsizetype equals = mapping.indexOf(u'=');
-    const QString port = equals < 0 ? QString() : mapping.left(equals);
-    const QString device = equals < 0 ? QString() : mapping.mid(equals + 1);
-    if (!IsComName(port) || device.isEmpty()) {
-      return Fail("--port-device needs COMn=/dev/PATH, not '" + mapping.toStdString() + "'");
+    std::string error;
+    if (!platform::ParseComMapping(mapping.toStdString(), &options->port_devices, &error)) {
+      return Fail("--port-device: " + error);
     }
-    options->port_devices[port.toStdString()] = device.toStdString();
   }
   if (parser.isSet(start_directory)) {
     options->start_directory = parser.value(start_directory).toStdString();
