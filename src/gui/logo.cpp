@@ -1,0 +1,58 @@
+#include "gui/logo.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace orv::gui {
+
+QPixmap PaintLogo(const QSize& size) {
+  QPixmap pixmap(size);
+  pixmap.fill(Qt::transparent);
+  if (size.isEmpty()) return pixmap;
+
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF frame = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5);
+
+  QLinearGradient fill(frame.topLeft(), frame.bottomLeft());
+  fill.setColorAt(0.0, QColor(0x1f, 0x4e, 0x9a));
+  fill.setColorAt(1.0, QColor(0x0b, 0x24, 0x52));
+  painter.setPen(QPen(QColor(0x06, 0x14, 0x30), 1.0));
+  painter.setBrush(fill);
+  painter.drawRoundedRect(frame, size.height() / 5.0, size.height() / 5.0);
+
+  // A flash on the left: the speed controller's spark.
+  const qreal h = frame.height();
+  const qreal x0 = frame.left() + h * 0.2;
+  QPainterPath flash;
+  flash.moveTo(x0 + h * 0.35, frame.top() + h * 0.12);
+  flash.lineTo(x0 + h * 0.05, frame.top() + h * 0.55);
+  flash.lineTo(x0 + h * 0.28, frame.top() + h * 0.55);
+  flash.lineTo(x0 + h * 0.12, frame.top() + h * 0.88);
+  flash.lineTo(x0 + h * 0.48, frame.top() + h * 0.42);
+  flash.lineTo(x0 + h * 0.25, frame.top() + h * 0.42);
+  flash.closeSubpath();
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0xff, 0xc8, 0x2e));
+  painter.drawPath(flash);
+
+  // The name beside it, as large as fits.
+  const QRectF text_box(x0 + h * 0.55, frame.top(), frame.right() - x0 - h * 0.6, h);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setBold(true);
+  font.setPixelSize(qMax(6, static_cast<int>(h * 0.42)));
+  painter.setFont(font);
+  const QString name = QStringLiteral("ORVENTA");
+  while (font.pixelSize() > 6 &&
+         painter.fontMetrics().horizontalAdvance(name) > text_box.width()) {
+    font.setPixelSize(font.pixelSize() - 1);
+    painter.setFont(font);
+  }
+  painter.setPen(Qt::white);
+  painter.drawText(text_box, Qt::AlignCenter, name);
+  return pixmap;
+}
+
+}  // namespace orv::gui

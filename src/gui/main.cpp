@@ -1,0 +1,172 @@
+// orventa-setup: the window program.
+//
+//   orventa-setup [--simulate COMn[=controller.json]] [--port-device COMn=/dev/PATH]...
+//                 [--start-directory DIR]
+//
+// --simulate puts the emulated adapter and controller on COMn (the default
+// controller without a file); every other COM name still opens the real
+// port. --port-device maps a COM name to another device, such as a USB
+// adapter or a /dev/serial/by-id link.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTimer>
+#include <clocale>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/application.h"
+#include "gui/qt_desktop.h"
+#include "gui/qt_window.h"
+#include "platform/posix_serial_ports.h"
+#include "platform/ppdev_port_io.h"
+#include "platform/system_tick_counter.h"
+#include "resources/control_ids.h"
+#include "sim/controller_file.h"
+#include "sim/simulated_machine.h"
+
+namespace {
+
+using namespace orv;
+
+constexpr int kUsageError = 2;
+
+struct Options {
+  std::optional<std::string> simulate_port;
+  std::string controller_file;
+  std::map<std::string, std::string> port_devices;
+  std::string start_directory;
+  QString screenshot;
+};
+
+bool IsComName(const QString& name) {
+  static const QRegularExpression kComName(QStringLiteral("^COM[1-9][0-9]*$"));
+  return kComName.match(name).hasMatch();
+}
+
+int Fail(const std::string& message) {
+  std::cerr << "orventa-setup: " << message << "\n";
+  return kUsageError;
+}
+
+// Reads the command line into *options; returns an exit code when the
+// program must stop.
+std::optional<int> ParseOptions(Options* options) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Sets up ORVENTA brushless speed controllers."));
+  parser.addHelpOption();
+  const QCommandLineOption simulate(
+      QStringLiteral("simulate"),
+      QStringLiteral("Puts the emulated adapter and controller on COMn, optionally with a "
+                     "controller file."),
+      QStringLiteral("COMn[=controller.json]"));
+  const QCommandLineOption port_device(
+      QStringLiteral("port-device"),
+      QStringLiteral("Maps a COM name to a device path (repeatable)."),
+      QStringLiteral("COMn=/dev/PATH"));
+  const QCommandLineOption start_directory(
+      QStringLiteral("start-directory"),
+      QStringLiteral("Directory of the setup file (default: the working directory)."),
+      QStringLiteral("DIR"));
+  QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                QStringLiteral("Saves the main window as a picture and ends."),
+                                QStringLiteral("FILE"));
+  screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOptions({simulate, port_device, start_directory, screenshot});
+
+  if (!parser.parse(QApplication::arguments())) {
+    return Fail(parser.errorText().toStdString());
+  }
+  if (parser.isSet(QStringLiteral("help"))) {
+    std::cout << parser.helpText().toStdString();
+    return 0;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    return Fail("unexpected argument '" + parser.positionalArguments().first().toStdString() +
+                "'");
+  }
+  if (parser.isSet(simulate)) {
+    const QString value = parser.value(simulate);
+    const qsizetype equals = value.indexOf(u'=');
+    const QString port = equals < 0 ? value : value.left(equals);
+    if (!IsComName(port)) return Fail("--simulate needs a COM name, not '" + port.toStdString() + "'");
+    options->simulate_port = port.toStdString();
+    if (equals >= 0) options->controller_file = value.mid(equals + 1).toStdString();
+  }
+  for (const QString& mapping : parser.values(port_device)) {
+    const qsizetype equals = mapping.indexOf(u'=');
+    const QString port = equals < 0 ? QString() : mapping.left(equals);
+    const QString device = equals < 0 ? QString() : mapping.mid(equals + 1);
+    if (!IsComName(port) || device.isEmpty()) {
+      return Fail("--port-device needs COMn=/dev/PATH, not '" + mapping.toStdString() + "'");
+    }
+    options->port_devices[port.toStdString()] = device.toStdString();
+  }
+  if (parser.isSet(start_directory)) {
+    options->start_directory = parser.value(start_directory).toStdString();
+    if (!QDir(parser.value(start_directory)).exists()) {
+      return Fail("start directory '" + options->start_directory + "' does not exist");
+    }
+  }
+  options->screenshot = parser.value(screenshot);
+  return std::nullopt;
+}
+
+// Saves the main window as soon as it is up, then ends it without saving.
+void ScheduleScreenshot(const gui::QtDesktop& desktop, const QString& file) {
+  QTimer::singleShot(300, [&desktop, file] {
+    if (desktop.running().empty()) return;
+    gui::QtWindow* window = desktop.running().front();
+    if (!window->grab().save(file)) std::cerr << "orventa-setup: cannot save " << file.toStdString() << "\n";
+    window->Command(res::kOkCommand);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // The core formats and parses numbers with the C library's rules.
+  std::setlocale(LC_NUMERIC, "C");
+
+  Options options;
+  if (std::optional<int> exit_code = ParseOptions(&options)) return *exit_code;
+
+  platform::PosixSerialPorts real_ports(options.port_devices);
+  std::unique_ptr<platform::PortIo> parallel = platform::PpdevPortIo::OpenIfAvailable();
+  platform::SystemTickCounter ticks;
+  platform::Platform real_platform;
+  real_platform.serial_ports = &real_ports;
+  real_platform.port_io = parallel.get();
+  real_platform.ticks = &ticks;
+
+  std::unique_ptr<sim::SimulatedMachine> machine;
+  if (options.simulate_port) {
+    sim::ControllerModel model = sim::DefaultControllerModel();
+    if (!options.controller_file.empty()) {
+      std::string error;
+      std::optional<sim::ControllerModel> loaded =
+          sim::LoadControllerFile(options.controller_file, &error);
+      if (!loaded) {
+        return Fail("cannot load controller file '" + options.controller_file + "': " + error);
+      }
+      model = std::move(*loaded);
+    }
+    machine = std::make_unique<sim::SimulatedMachine>(std::move(model), sim::TimeBase::kSystem,
+                                                      *options.simulate_port, &real_ports);
+  }
+  const platform::Platform& platform = machine ? machine->platform() : real_platform;
+
+  gui::QtDesktop desktop;
+  app::AppOptions app_options;
+  app_options.start_directory = options.start_directory;
+  app_options.help_directories.push_back(QCoreApplication::applicationDirPath().toStdString());
+  app::Application application(platform, desktop, app_options);
+  if (!options.screenshot.isEmpty()) ScheduleScreenshot(desktop, options.screenshot);
+  return application.Run();
+}

@@ -1,0 +1,70 @@
+#include "gui/qt_desktop.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "gui/input_blocker.h"
+#include "gui/qt_window.h"
+
+namespace orv::gui {
+namespace {
+
+QString ToQt(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QWidget* QtDesktop::WidgetOf(ui::Window* window) { return dynamic_cast<QtWindow*>(window); }
+
+ui::Answer QtDesktop::MessageBox(ui::Window* owner, std::string_view text,
+                                 std::string_view caption, ui::Buttons buttons) {
+  const bool with_cancel = buttons == ui::Buttons::kOkCancel;
+  QMessageBox box(QMessageBox::NoIcon, ToQt(caption), ToQt(text),
+                  with_cancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok,
+                  WidgetOf(owner));
+  // Our texts are plain text, whatever they look like.
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(with_cancel ? QMessageBox::Cancel : QMessageBox::Ok);
+  const int answer = box.exec();
+  return with_cancel && answer != QMessageBox::Ok ? ui::Answer::kCancel : ui::Answer::kOk;
+}
+
+void QtDesktop::Beep() { QApplication::beep(); }
+
+std::optional<std::string> QtDesktop::ChooseFile(std::string_view title,
+                                                 std::string_view filter) {
+  QWidget* parent = running_.empty() ? nullptr : running_.back();
+  const QString path =
+      QFileDialog::getOpenFileName(parent, ToQt(title), QString(), ToQt(filter));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+bool QtDesktop::OpenDocument(const std::string& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+int QtDesktop::RunModal(const resources::DialogTemplate& dialog, ui::Window* owner,
+                        ui::DialogHandler& handler) {
+  QtWindow window(dialog, handler, WidgetOf(owner));
+  running_.push_back(&window);
+  window.Init();
+  if (!window.ended()) window.exec();
+  running_.pop_back();
+  return window.end_result();
+}
+
+void QtDesktop::KeepPainting() {
+  if (QCoreApplication::instance() == nullptr) return;
+  InputBlocker blocker;
+  // Without ExcludeUserInputEvents the window system's input reaches the
+  // blocker and is dropped rather than kept for after the command.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace orv::gui

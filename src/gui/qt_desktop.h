@@ -1,0 +1,45 @@
+// The desktop services of the Qt layer.
+//
+// - MessageBox: a QMessageBox with the caption and the plain text as given,
+//   OK or OK/Cancel, owned by the given window or by none; modal to the
+//   whole program, so no window takes a command while it is up.
+// - ChooseFile: the file-open dialog with the title and the filter as given.
+// - OpenDocument: the desktop's viewer for a local file (no shell involved).
+// - RunModal: builds a QtWindow, runs the handler's OnInit, then exec().
+// - KeepPainting: lets the windows repaint and answer the window system while
+//   a command waits on the controller, and takes no user input and no close
+//   request meanwhile: such events are dropped, not kept for later.
+#pragma once
+
+#include <vector>
+
+#include "ui/desktop.h"
+
+class QWidget;
+
+namespace orv::gui {
+
+class QtWindow;
+
+class QtDesktop final : public ui::Desktop {
+ public:
+  ui::Answer MessageBox(ui::Window* owner, std::string_view text, std::string_view caption,
+                        ui::Buttons buttons) override;
+  void Beep() override;
+  std::optional<std::string> ChooseFile(std::string_view title,
+                                        std::string_view filter) override;
+  bool OpenDocument(const std::string& path) override;
+  int RunModal(const resources::DialogTemplate& dialog, ui::Window* owner,
+               ui::DialogHandler& handler) override;
+  void KeepPainting() override;
+
+  // The modal windows running now, outermost first.
+  const std::vector<QtWindow*>& running() const { return running_; }
+
+ private:
+  static QWidget* WidgetOf(ui::Window* window);
+
+  std::vector<QtWindow*> running_;
+};
+
+}  // namespace orv::gui

@@ -1,0 +1,350 @@
+#include "gui/qt_window.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "gui/form_buttons.h"
+#include "gui/form_combo_box.h"
+#include "gui/logo.h"
+#include "ui/utf8.h"
+
+namespace orv::gui {
+namespace {
+
+using resources::Control;
+using resources::ControlKind;
+
+constexpr int kCancelCommand = 2;
+// The height of a combo box's edit field; the template's height is that of
+// the field with its dropped-down list.
+constexpr int kComboFieldHeight = 12;
+constexpr const char* kGroupBoxStyle =
+    "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }";
+
+QString ToQt(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool Has(const Control& control, unsigned flag) { return (control.flags & flag) != 0; }
+
+// Counts the handler's running calls for as long as it lives.
+class BusyScope {
+ public:
+  explicit BusyScope(int& depth) : depth_(depth) { ++depth_; }
+  ~BusyScope() { --depth_; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
+QtWindow::QtWindow(const resources::DialogTemplate& dialog, ui::DialogHandler& handler,
+                   QWidget* owner)
+    : QDialog(owner), template_(dialog), handler_(handler), units_(DialogFont(dialog)) {
+  // Title bar with system menu and close box, a fixed frame, no help button.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(ToQt(dialog.caption));
+  setFont(DialogFont(dialog));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  client_ = new QWidget(this);
+  client_->setFixedSize(units_.ToPixels(dialog.width, dialog.height));
+  layout->addWidget(client_);
+  BuildMenu();
+  BuildControls();
+}
+
+QtWindow::~QtWindow() = default;
+
+void QtWindow::BuildMenu() {
+  if (template_.menu == nullptr) return;
+  menu_bar_ = new QMenuBar(this);
+  // The window's own bar, never a desktop-wide one.
+  menu_bar_->setNativeMenuBar(false);
+  for (const resources::MenuEntry& entry : template_.menu->entries) {
+    if (entry.command_id != 0) {
+      QAction* action = menu_bar_->addAction(ToQt(entry.title));
+      const int id = entry.command_id;
+      connect(action, &QAction::triggered, this, [this, id] { UserCommand(id); });
+      continue;
+    }
+    QMenu* menu = menu_bar_->addMenu(ToQt(entry.title));
+    for (const resources::MenuItem& item : entry.items) {
+      QAction* action = menu->addAction(ToQt(item.text));
+      action->setEnabled(!item.grayed);
+      const int id = item.id;
+      menu_items_[id] = action;
+      connect(action, &QAction::triggered, this, [this, id, action](bool) {
+        // Only the handler sets check marks: undo Qt's own toggle.
+        if (action->isCheckable()) action->setChecked(!action->isChecked());
+        UserCommand(id);
+      });
+    }
+  }
+  layout()->setMenuBar(menu_bar_);
+}
+
+void QtWindow::BuildControls() {
+  for (const Control& control : template_.controls) {
+    QWidget* widget = CreateControl(control);
+    widget->setGeometry(units_.ToPixels(control.rect));
+    if (control.kind == ControlKind::kComboBox) {
+      widget->setGeometry(QRect(widget->geometry().topLeft(),
+                                QSize(widget->width(), units_.Y(kComboFieldHeight))));
+    }
+    widget->setEnabled(!Has(control, resources::kDisabled));
+    if (Has(control, resources::kHidden)) widget->hide();
+    if (control.id != resources::kStatic) items_[control.id] = Item{&control, widget};
+  }
+}
+
+QWidget* QtWindow::CreateControl(const Control& control) {
+  const QString caption = ToQt(control.caption);
+  const int id = control.id;
+  switch (control.kind) {
+    case ControlKind::kGroupBox: {
+      auto* box = new QGroupBox(caption, client_);
+      box->setFocusPolicy(Qt::NoFocus);
+      // The classic group box: the title sits on the frame's top line.
+      box->setStyleSheet(QString::fromLatin1(kGroupBoxStyle));
+      return box;
+    }
+    case ControlKind::kLabel:
+      return new QLabel(caption, client_);
+    case ControlKind::kBitmap: {
+      auto* picture = new QLabel(client_);
+      picture->setPixmap(PaintLogo(units_.ToPixels(control.rect).size()));
+      return picture;
+    }
+    case ControlKind::kEdit: {
+      auto* edit = new QLineEdit(caption, client_);
+      edit->setReadOnly(Has(control, resources::kReadOnly));
+      if (Has(control, resources::kDigitsOnly)) {
+        edit->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+      }
+      if (Has(control, resources::kNotifyChange)) {
+        // textEdited: changes by the user; SetItemText runs the command itself.
+        connect(edit, &QLineEdit::textEdited, this, [this, id] { UserCommand(id); });
+      }
+      return edit;
+    }
+    case ControlKind::kPushButton: {
+      auto* button = new QPushButton(caption, client_);
+      button->setDefault(Has(control, resources::kDefaultButton));
+      connect(button, &QPushButton::clicked, this, [this, id] { UserCommand(id); });
+      return button;
+    }
+    case ControlKind::kCheckBox: {
+      auto* box = new FormCheckBox(caption, client_);
+      connect(box, &QCheckBox::clicked, this, [this, id] { UserCommand(id); });
+      return box;
+    }
+    case ControlKind::kRadioButton: {
+      auto* radio = new FormRadioButton(caption, control.radio_group == 0, client_);
+      if (control.radio_group > 0) {
+        QButtonGroup*& group = radio_groups_[control.radio_group];
+        if (group == nullptr) {
+          group = new QButtonGroup(this);
+          group->setExclusive(true);
+        }
+        group->addButton(radio);
+      }
+      connect(radio, &QRadioButton::clicked, this, [this, id] { UserCommand(id); });
+      return radio;
+    }
+    case ControlKind::kComboBox:
+      return new FormComboBox(Has(control, resources::kSorted), client_);
+  }
+  return new QWidget(client_);
+}
+
+const QtWindow::Item* QtWindow::Find(int id) const {
+  auto it = items_.find(id);
+  return it == items_.end() ? nullptr : &it->second;
+}
+
+QWidget* QtWindow::control(int id) const {
+  const Item* item = Find(id);
+  return item == nullptr ? nullptr : item->widget;
+}
+
+QAction* QtWindow::menu_action(int id) const {
+  auto it = menu_items_.find(id);
+  if (it != menu_items_.end()) return it->second;
+  if (menu_bar_ == nullptr || template_.menu == nullptr) return nullptr;
+  // A command on the bar itself.
+  const QList<QAction*> bar_actions = menu_bar_->actions();
+  for (qsizetype i = 0; i < bar_actions.size(); ++i) {
+    const auto& entries = template_.menu->entries;
+    if (static_cast<std::size_t>(i) < entries.size() &&
+        entries[static_cast<std::size_t>(i)].command_id == id) {
+      return bar_actions[i];
+    }
+  }
+  return nullptr;
+}
+
+void QtWindow::Init() {
+  BusyScope busy(busy_depth_);
+  handler_.OnInit(*this);
+}
+
+void QtWindow::Command(int id) { UserCommand(id); }
+
+void QtWindow::UserCommand(int id) {
+  if (busy() || ended_) return;
+  RunHandler(id);
+}
+
+void QtWindow::RunHandler(int id) {
+  BusyScope busy(busy_depth_);
+  handler_.OnCommand(*this, id);
+}
+
+std::string QtWindow::ItemText(int id, std::size_t max_chars) const {
+  const Item* item = Find(id);
+  if (item == nullptr) return {};
+  QString text;
+  if (auto* edit = qobject_cast<QLineEdit*>(item->widget)) {
+    text = edit->text();
+  } else if (auto* combo = qobject_cast<QComboBox*>(item->widget)) {
+    text = combo->currentText();
+  } else if (auto* button = qobject_cast<QAbstractButton*>(item->widget)) {
+    text = button->text();
+  } else if (auto* label = qobject_cast<QLabel*>(item->widget)) {
+    text = label->text();
+  }
+  return ui::Utf8Prefix(text.toStdString(), max_chars);
+}
+
+void QtWindow::SetItemText(int id, std::string_view text) {
+  const Item* item = Find(id);
+  if (item == nullptr) return;
+  const QString value = ToQt(text);
+  if (auto* edit = qobject_cast<QLineEdit*>(item->widget)) {
+    if (edit->text() == value) return;
+    // The validator guards typing only: the program's text is taken as is.
+    edit->setText(value);
+    if (Has(*item->spec, resources::kNotifyChange)) RunHandler(id);
+  } else if (auto* combo = qobject_cast<QComboBox*>(item->widget)) {
+    combo->setEditText(value);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(item->widget)) {
+    button->setText(value);
+  } else if (auto* label = qobject_cast<QLabel*>(item->widget)) {
+    label->setText(value);
+  }
+}
+
+void QtWindow::EnableItem(int id, bool enabled) {
+  if (const Item* item = Find(id)) item->widget->setEnabled(enabled);
+}
+
+bool QtWindow::IsItemEnabled(int id) const {
+  const Item* item = Find(id);
+  return item != nullptr && item->widget->isEnabledTo(this);
+}
+
+void QtWindow::CheckItem(int id, bool checked) {
+  const Item* item = Find(id);
+  if (item == nullptr) return;
+  auto* button = qobject_cast<QAbstractButton*>(item->widget);
+  if (button == nullptr || !button->isCheckable()) return;
+  QButtonGroup* group = button->group();
+  // An exclusive group refuses to uncheck its checked button.
+  if (group != nullptr && !checked) group->setExclusive(false);
+  button->setChecked(checked);
+  if (group != nullptr && !checked) group->setExclusive(true);
+}
+
+bool QtWindow::IsItemChecked(int id) const {
+  const Item* item = Find(id);
+  if (item == nullptr) return false;
+  auto* button = qobject_cast<QAbstractButton*>(item->widget);
+  return button != nullptr && button->isChecked();
+}
+
+void QtWindow::ComboAdd(int id, std::string_view text) {
+  const Item* item = Find(id);
+  if (item == nullptr) return;
+  if (auto* combo = dynamic_cast<FormComboBox*>(item->widget)) combo->AddItem(ToQt(text));
+}
+
+void QtWindow::ComboSelect(int id, int index) {
+  const Item* item = Find(id);
+  if (item == nullptr) return;
+  if (auto* combo = dynamic_cast<FormComboBox*>(item->widget)) combo->Select(index);
+}
+
+int QtWindow::ComboSelection(int id) const {
+  const Item* item = Find(id);
+  if (item == nullptr) return ui::kNoSelection;
+  auto* combo = dynamic_cast<FormComboBox*>(item->widget);
+  return combo == nullptr ? ui::kNoSelection : combo->Selection();
+}
+
+void QtWindow::CheckMenuItem(int id, bool checked) {
+  auto it = menu_items_.find(id);
+  if (it == menu_items_.end()) return;
+  // Checkable only while checked: an unchecked item shows no box at all.
+  it->second->setCheckable(checked);
+  it->second->setChecked(checked);
+}
+
+bool QtWindow::IsMenuItemChecked(int id) const {
+  auto it = menu_items_.find(id);
+  return it != menu_items_.end() && it->second->isChecked();
+}
+
+void QtWindow::Repaint() { repaint(); }
+
+void QtWindow::End(int result) {
+  if (ended_) return;
+  ended_ = true;
+  end_result_ = result;
+  done(result);
+}
+
+void QtWindow::reject() { UserCommand(kCancelCommand); }
+
+void QtWindow::closeEvent(QCloseEvent* event) {
+  if (ended_) {
+    event->accept();
+    return;
+  }
+  // The close box is a command like the Escape key; only End closes.
+  event->ignore();
+  UserCommand(kCancelCommand);
+}
+
+void QtWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (centred_ || !template_.centered) return;
+  centred_ = true;
+  QScreen* on = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (on == nullptr) return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(on->availableGeometry().center());
+  move(frame.topLeft());
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,135 @@
+// The desktop services: message boxes, the file chooser, the document viewer.
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "gui/qt_desktop.h"
+#include "gui/qt_window.h"
+#include "gui_test_support.h"
+#include "resources/main_window.h"
+
+namespace orv::gui {
+
+using testing::BoxWatcher;
+using testing::RecordingHandler;
+
+// Stands in for the desktop's viewer.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> urls;
+
+ public slots:
+  void open(const QUrl& url) { urls << url; }
+};
+
+class DesktopTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void messageBoxShowsCaptionTextButtonsAndOwner_data() {
+    QTest::addColumn<bool>("owned");
+    QTest::addColumn<bool>("with_cancel");
+    QTest::addColumn<int>("press");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("owned, OK") << true << false << int(QMessageBox::Ok) << int(ui::Answer::kOk);
+    QTest::newRow("no owner, OK") << false << false << int(QMessageBox::Ok)
+                                  << int(ui::Answer::kOk);
+    QTest::newRow("OK/Cancel, OK") << false << true << int(QMessageBox::Ok)
+                                   << int(ui::Answer::kOk);
+    QTest::newRow("OK/Cancel, Cancel") << true << true << int(QMessageBox::Cancel)
+                                       << int(ui::Answer::kCancel);
+  }
+  void messageBoxShowsCaptionTextButtonsAndOwner() {
+    QFETCH(bool, owned);
+    QFETCH(bool, with_cancel);
+    QFETCH(int, press);
+    QFETCH(int, answer);
+    RecordingHandler handler;
+    QtWindow window(resources::MainWindowTemplate(), handler);
+    window.show();
+    QtDesktop desktop;
+
+    BoxWatcher watcher(static_cast<QMessageBox::StandardButton>(press));
+    const ui::Answer got =
+        desktop.MessageBox(owned ? &window : nullptr, "No Adaptor found at <b>COM3</b>\n",
+                           "Error", with_cancel ? ui::Buttons::kOkCancel : ui::Buttons::kOk);
+    QVERIFY(watcher.box().seen);
+    QCOMPARE(watcher.box().caption, QString("Error"));
+    QCOMPARE(watcher.box().text, QString("No Adaptor found at <b>COM3</b>\n"));
+    QCOMPARE(watcher.box().format, Qt::PlainText);
+    QCOMPARE(watcher.box().parent, owned ? static_cast<QWidget*>(&window) : nullptr);
+    QCOMPARE(watcher.box().buttons, with_cancel ? (QMessageBox::Ok | QMessageBox::Cancel)
+                                                : QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(int(got), answer);
+    QVERIFY(handler.commands.empty());
+  }
+
+  void escapeAnswersCancelOrOk() {
+    QtDesktop desktop;
+    for (ui::Buttons buttons : {ui::Buttons::kOk, ui::Buttons::kOkCancel}) {
+      QTimer::singleShot(20, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+      });
+      const ui::Answer got = desktop.MessageBox(nullptr, "text", "", buttons);
+      QCOMPARE(got, buttons == ui::Buttons::kOk ? ui::Answer::kOk : ui::Answer::kCancel);
+    }
+  }
+
+  void chooseFileShowsTitleAndFilter() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("new.upd");
+    QFile(file).open(QIODevice::WriteOnly);
+    QtDesktop desktop;
+    QString title;
+    QStringList filters;
+    bool accept = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        poll.stop();
+        title = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        if (accept) {
+          dialog->setDirectory(dir.path());
+          dialog->selectFile(file);
+          QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+          QMetaObject::invokeMethod(dialog, "reject");
+        }
+        return;
+      }
+    });
+    poll.start();
+    QCOMPARE(desktop.ChooseFile("Open update file", "*.upd"), std::optional<std::string>());
+    QCOMPARE(title, QString("Open update file"));
+    QCOMPARE(filters, QStringList{"*.upd"});
+
+    accept = true;
+    poll.start();
+    QCOMPARE(desktop.ChooseFile("Open update file", "*.upd"),
+             std::optional<std::string>(file.toStdString()));
+  }
+
+  void openDocumentHandsTheViewerAFileUrl() {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    QtDesktop desktop;
+    const std::string path = "/tmp/with blank; and $(quote)/pc-setup.htm";
+    QVERIFY(desktop.OpenDocument(path));
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(catcher.urls.size(), 1);
+    QVERIFY(catcher.urls[0].isLocalFile());
+    QCOMPARE(catcher.urls[0].toLocalFile().toStdString(), path);
+  }
+};
+
+}  // namespace orv::gui
+
+QTEST_MAIN(orv::gui::DesktopTest)
+#include "desktop_test.moc"

@@ -1,0 +1,89 @@
+// Helpers shared by the window-layer tests: a handler that records what it
+// is asked to do, and a watcher that answers the next message box.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/desktop.h"
+#include "ui/window.h"
+
+namespace orv::gui::testing {
+
+// Records every command; runs `on_command` (when set) inside it. Forwards to
+// `next` when given, so a real procedure can be watched too.
+class RecordingHandler final : public ui::DialogHandler {
+ public:
+  explicit RecordingHandler(ui::DialogHandler* next = nullptr) : next_(next) {}
+
+  void OnInit(ui::Window& window) override {
+    ++inits;
+    if (on_init) on_init(window);
+    if (next_ != nullptr) next_->OnInit(window);
+  }
+  void OnCommand(ui::Window& window, int id) override {
+    commands.push_back(id);
+    if (on_command) on_command(window, id);
+    if (next_ != nullptr) next_->OnCommand(window, id);
+  }
+
+  int inits = 0;
+  std::vector<int> commands;
+  std::function<void(ui::Window&)> on_init;
+  std::function<void(ui::Window&, int)> on_command;
+
+ private:
+  ui::DialogHandler* next_;
+};
+
+// What a message box showed.
+struct SeenBox {
+  bool seen = false;
+  QString caption;
+  QString text;
+  QWidget* parent = nullptr;
+  Qt::TextFormat format = Qt::AutoText;
+  QMessageBox::StandardButtons buttons;
+};
+
+// Waits (polling the event loop) for the next message box, writes down what
+// it shows and presses `press` on it.
+class BoxWatcher {
+ public:
+  explicit BoxWatcher(QMessageBox::StandardButton press = QMessageBox::Ok) : press_(press) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+  }
+
+  const SeenBox& box() const { return box_; }
+
+ private:
+  void Poll() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* message = qobject_cast<QMessageBox*>(widget);
+      if (message == nullptr || !message->isVisible()) continue;
+      timer_.stop();
+      box_.seen = true;
+      box_.caption = message->windowTitle();
+      box_.text = message->text();
+      box_.parent = message->parentWidget();
+      box_.format = message->textFormat();
+      box_.buttons = message->standardButtons();
+      if (QAbstractButton* button = message->button(press_)) button->click();
+      return;
+    }
+  }
+
+  QMessageBox::StandardButton press_;
+  QTimer timer_;
+  SeenBox box_;
+};
+
+}  // namespace orv::gui::testing
