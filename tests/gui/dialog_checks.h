@@ -5,13 +5,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gui/qt_window.h"
@@ -36,30 +37,55 @@ inline void ChooseMenuItem(QtWindow& window, int id) {
   qFatal("menu item %d is in no menu", id);
 }
 
+inline QString FromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 inline QString CaptionOf(const QWidget* widget) {
   if (auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
   if (auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
-  if (auto* box = qobject_cast<const QGroupBox*>(widget)) return box->title();
   return {};
 }
 
-// The control's id, or its caption for a static one.
-inline QString Describe(const QtWindow& window, const QWidget* widget) {
-  for (const resources::Control& control : window.dialog_template().controls) {
-    if (control.id != resources::kStatic && window.control(control.id) == widget) {
-      return QString::number(control.id);
+// The widget that shows a template control. Static ones (labels, group
+// boxes) are the client's children at the control's rectangle, whatever
+// class the window layer paints them with; a label must show its caption.
+inline QWidget* WidgetOf(const QtWindow& window, const resources::Control& control) {
+  if (control.id != resources::kStatic) return window.control(control.id);
+  const QRect at = window.units().ToPixels(control.rect);
+  for (QWidget* child : window.client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->geometry() != at) continue;
+    if (control.kind == resources::ControlKind::kLabel &&
+        CaptionOf(child) != FromUtf8(control.caption)) {
+      continue;
     }
-  }
-  return '"' + CaptionOf(widget) + '"';
-}
-
-// The direct child of the client area with this caption (label, group box).
-template <typename T>
-T* Captioned(const QtWindow& window, const QString& caption) {
-  for (T* widget : window.client()->findChildren<T*>(Qt::FindDirectChildrenOnly)) {
-    if (CaptionOf(widget) == caption) return widget;
+    return child;
   }
   return nullptr;
+}
+
+// The template's static control of this kind with this caption.
+inline const resources::Control* StaticControl(const QtWindow& window, resources::ControlKind kind,
+                                               const QString& caption) {
+  for (const resources::Control& control : window.dialog_template().controls) {
+    if (control.id == resources::kStatic && control.kind == kind &&
+        FromUtf8(control.caption) == caption) {
+      return &control;
+    }
+  }
+  return nullptr;
+}
+
+// The label showing `caption`, or nullptr.
+inline QWidget* Label(const QtWindow& window, const QString& caption) {
+  const resources::Control* control =
+      StaticControl(window, resources::ControlKind::kLabel, caption);
+  return control == nullptr ? nullptr : WidgetOf(window, *control);
+}
+
+inline QString Describe(const resources::Control& control) {
+  return control.id != resources::kStatic ? QString::number(control.id)
+                                          : '"' + FromUtf8(control.caption) + '"';
 }
 
 // What the user sees of a control.
@@ -92,74 +118,81 @@ inline QStringList ShownProblems(const QtWindow& window, const std::vector<Shown
   return problems;
 }
 
-// Controls (by id) and labels (by text) that must lie wholly inside the
-// group box titled `group`.
+// The group box titled `group` is shown, and the controls (by id) and the
+// labels (by text) lie wholly inside it.
 inline QStringList GroupProblems(const QtWindow& window, const QString& group,
                                  const std::vector<int>& ids, const QStringList& labels) {
+  const resources::Control* box = StaticControl(window, resources::ControlKind::kGroupBox, group);
+  QWidget* frame = box == nullptr ? nullptr : WidgetOf(window, *box);
+  if (frame == nullptr || !frame->isVisibleTo(&window)) return {"no group box \"" + group + '"'};
   QStringList problems;
-  QGroupBox* box = Captioned<QGroupBox>(window, group);
-  if (box == nullptr) return {"no group box \"" + group + '"'};
-  std::vector<QWidget*> members;
-  for (int id : ids) members.push_back(window.control(id));
+  std::vector<std::pair<QString, QWidget*>> members;
+  for (int id : ids) members.emplace_back(QString::number(id), window.control(id));
   for (const QString& label : labels) {
-    QLabel* widget = Captioned<QLabel>(window, label);
+    QWidget* widget = Label(window, label);
     if (widget == nullptr) problems << "no label \"" + label + '"';
-    members.push_back(widget);
+    members.emplace_back('"' + label + '"', widget);
   }
-  for (QWidget* member : members) {
-    if (member != nullptr && !box->geometry().contains(member->geometry())) {
-      problems << Describe(window, member) + " not inside \"" + group + '"';
+  for (const auto& [name, member] : members) {
+    if (member != nullptr && !frame->geometry().contains(member->geometry())) {
+      problems << name + " not inside \"" + group + '"';
     }
   }
   return problems;
 }
 
 // The width a control's caption needs to be shown whole.
-inline int NeededWidth(const QWidget* widget) {
+inline int NeededWidth(const resources::Control& control, const QWidget* widget) {
   const QFontMetrics metrics = widget->fontMetrics();
-  if (auto* label = qobject_cast<const QLabel*>(widget)) {
-    return label->pixmap().isNull() ? metrics.horizontalAdvance(label->text()) : 0;
+  const QString caption = FromUtf8(control.caption);
+  switch (control.kind) {
+    case resources::ControlKind::kLabel:
+      return metrics.horizontalAdvance(caption);
+    case resources::ControlKind::kCheckBox:
+    case resources::ControlKind::kRadioButton:
+      return widget->sizeHint().width();
+    case resources::ControlKind::kPushButton:
+      return metrics.horizontalAdvance(caption) + 2 * metrics.averageCharWidth();
+    case resources::ControlKind::kGroupBox:
+      return metrics.horizontalAdvance(caption) + 4 * metrics.averageCharWidth();
+    default:
+      return 0;
   }
-  if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)) {
-    return widget->sizeHint().width();
-  }
-  if (auto* button = qobject_cast<const QPushButton*>(widget)) {
-    return metrics.horizontalAdvance(button->text()) + 2 * metrics.averageCharWidth();
-  }
-  if (auto* box = qobject_cast<const QGroupBox*>(widget)) {
-    return metrics.horizontalAdvance(box->title()) + 4 * metrics.averageCharWidth();
-  }
-  return 0;
 }
 
-// Controls outside the client area, overlapping one another, straddling a
-// group box's frame, or too narrow for their caption.
+// Controls missing, outside the client area, overlapping one another,
+// straddling a group box's frame, or too narrow for their caption.
 inline QStringList LayoutProblems(const QtWindow& window) {
   QStringList problems;
   const QRect area = window.client()->rect();
-  std::vector<QWidget*> groups;
-  std::vector<QWidget*> controls;
-  for (QWidget* child : window.client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    if (!child->isVisibleTo(&window)) continue;
-    const QString name = Describe(window, child);
-    if (!area.contains(child->geometry())) problems << name + " outside the window";
-    if (NeededWidth(child) > child->width()) {
-      problems << name +
-                      QString(" needs %1 px, has %2").arg(NeededWidth(child)).arg(child->width());
+  std::vector<std::pair<const resources::Control*, QWidget*>> groups;
+  std::vector<std::pair<const resources::Control*, QWidget*>> controls;
+  for (const resources::Control& control : window.dialog_template().controls) {
+    QWidget* widget = WidgetOf(window, control);
+    if (widget == nullptr) {
+      problems << Describe(control) + " missing";
+      continue;
     }
-    (qobject_cast<QGroupBox*>(child) != nullptr ? groups : controls).push_back(child);
+    if (!widget->isVisibleTo(&window)) continue;
+    if (!area.contains(widget->geometry())) problems << Describe(control) + " outside the window";
+    if (NeededWidth(control, widget) > widget->width()) {
+      problems << Describe(control) + QString(" needs %1 px, has %2")
+                                          .arg(NeededWidth(control, widget))
+                                          .arg(widget->width());
+    }
+    (control.kind == resources::ControlKind::kGroupBox ? groups : controls)
+        .emplace_back(&control, widget);
   }
   for (std::size_t i = 0; i < controls.size(); ++i) {
+    const QRect at = controls[i].second->geometry();
     for (std::size_t j = i + 1; j < controls.size(); ++j) {
-      if (controls[i]->geometry().intersects(controls[j]->geometry())) {
-        problems << Describe(window, controls[i]) + " overlaps " + Describe(window, controls[j]);
+      if (at.intersects(controls[j].second->geometry())) {
+        problems << Describe(*controls[i].first) + " overlaps " + Describe(*controls[j].first);
       }
     }
-    for (QWidget* group : groups) {
-      const QRect box = group->geometry();
-      const QRect at = controls[i]->geometry();
-      if (box.intersects(at) && !box.contains(at)) {
-        problems << Describe(window, controls[i]) + " straddles " + Describe(window, group);
+    for (const auto& [group, frame] : groups) {
+      if (frame->geometry().intersects(at) && !frame->geometry().contains(at)) {
+        problems << Describe(*controls[i].first) + " straddles " + Describe(*group);
       }
     }
   }

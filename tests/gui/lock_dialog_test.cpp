@@ -93,6 +93,10 @@ class LockDialogTest : public QObject {
       problems << testing::LayoutProblems(dialog);
       QVERIFY2(problems.isEmpty(), qPrintable(Joined(problems)));
 
+      // The main window takes no command while the dialog runs.
+      Click(main, kReadButton);
+      QVERIFY(rig.controller().log().empty());
+
       Click(dialog, kLockReadButton);
       QCOMPARE(Traffic(rig.controller()), (Lines{"R32", "R33", "R31", "R35", "R13"}));
       problems = testing::ShownProblems(dialog,

@@ -105,7 +105,7 @@ class LogDialogTest : public QObject {
         if (!field->isReadOnly()) problems << QString::number(counter.field) + " takes input";
         if (!field->text().isEmpty()) problems << QString::number(counter.field) + " not empty";
         // The label stands on its field's row, to its left.
-        const QLabel* label_widget = testing::Captioned<QLabel>(dialog, counter.label);
+        const QWidget* label_widget = testing::Label(dialog, counter.label);
         if (label_widget == nullptr) continue;  // GroupProblems names it
         const QRect label = label_widget->geometry();
         if (!(label.right() < field->x() && field->geometry().top() <= label.center().y() &&

@@ -66,7 +66,7 @@ QStringList InstructionProblems(const QtWindow& dialog) {
   QStringList problems;
   QPoint last(-1, -1);
   for (const QString& step : kInstructions) {
-    const QLabel* label = testing::Captioned<QLabel>(dialog, step);
+    const QWidget* label = testing::Label(dialog, step);
     if (label == nullptr) {
       problems << "no instruction \"" + step + '"';
       continue;
