@@ -168,7 +168,13 @@ class MainWindowTest : public QObject {
     QVERIFY(log_file != nullptr);
     QCOMPARE(log_file, bar->actions().at(3));
     QVERIFY(log_file->menu() == nullptr);
-    log_file->trigger();
+    {
+      // Before any Read the Log File command refuses with a box.
+      BoxWatcher watcher;
+      log_file->trigger();
+      QVERIFY(watcher.box().seen);
+      QCOMPARE(watcher.box().text, QString("Read values first!"));
+    }
     QCOMPARE(rig.recorder().commands, std::vector<int>{kLogFileItem});
 
     QVERIFY(!window.menu_action(kServicePageItem)->isEnabled());
