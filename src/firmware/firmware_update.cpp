@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/text_format.h"
+#include "protocol/parameter_map.h"
 
 namespace orv::firmware {
 namespace {
@@ -95,13 +96,13 @@ void FirmwareUpdate::Run(ui::Window& window) {
   if (protocol_.ConnectSetup() != 0) return;
   ShowInStatus("connected", false);
 
-  if (protocol_.ReadCell(kRcSetupCell) != kRcSetupDone) {
+  if (protocol_.ReadCell(protocol::kRcSetupMarkerCell) != protocol::kRcSetupMarker) {
     Message("Available after setup with RC!");
     ClearStatus();
     return;
   }
-  const int high = protocol_.ReadCell(kVersionHighCell);
-  const int low = protocol_.ReadCell(kVersionLowCell);
+  const int high = protocol_.ReadCell(protocol::kControllerTypeCell);
+  const int low = protocol_.ReadCell(protocol::kVersionByteCell);
   form_.version_word = high * 256 + low;
   Update(files);
 }
@@ -109,15 +110,16 @@ void FirmwareUpdate::Run(ui::Window& window) {
 void FirmwareUpdate::Update(UpdateFiles& files) {
   UpdateState& state = update_file_.state();
   const int controller_type = form_.ControllerType();
-  if (form_.version_word == settings::kVersionWordRefused) {
+  if (form_.version_word == protocol::kVersionWordRefused) {
     if (!Ask(kNoSetupQuestion)) {
       ClearStatus();
       return;
     }
   } else {
-    if (controller_type != kControllerType20 && controller_type != kControllerType21) {
+    if (controller_type != protocol::kControllerType20 &&
+        controller_type != protocol::kControllerType21) {
       Message(kNotSuitable);
-      form_.version_word = settings::kVersionWordRefused;
+      form_.version_word = protocol::kVersionWordRefused;
       return;
     }
     const CompatibleVersions versions = VersionsFromName(state.update_file_name);
@@ -251,9 +253,9 @@ void FirmwareUpdate::SendRecords(UpdateFiles& files, Progress& progress) {
   link_.WaitMs(kOkShownMs);
   shell_.EnableStatusField(false);
   shell_.RepaintCurrent();
-  const int lock_byte = protocol_.ReadCell(kLockByteCell);
-  protocol_.WriteCellSilent(kLockByteCell, lock_byte | kRcSetupAllowedBit);
-  form_.version_word = settings::kVersionWordRefused;
+  const int lock_byte = protocol_.ReadCell(protocol::kLockByteCell);
+  protocol_.WriteCellSilent(protocol::kLockByteCell, lock_byte | protocol::kLockRcSetupAllowed);
+  form_.version_word = protocol::kVersionWordRefused;
 }
 
 }  // namespace orv::firmware
