@@ -11,9 +11,6 @@ namespace {
 constexpr const char* kNoConnection = "no connection!";
 constexpr const char* kErrorCaption = "ERROR!";
 constexpr const char* kNotOrventa = "device is no Orventa!";
-constexpr const char* kInfoCaption = "Info:";
-constexpr const char* kSuccessCaption = "calibration successful!";
-constexpr const char* kNotCorrectCaption = "calibration not correct!";
 
 // The signature lines of ChipInfoText, each ending in a line feed.
 constexpr int kSignatureLineCount = 3;
@@ -96,7 +93,8 @@ void ChipService::CalibrateOscillator(ui::Window& window) {
   const std::string report = app::FormatInt("correct: %02X", calibration) + "\n\n" +
                              app::FormatInt("old: %02X", old_value) + "\n" +
                              app::FormatInt("new: %02X", new_value);
-  shell_.Message(nullptr, report, new_value == calibration ? kSuccessCaption : kNotCorrectCaption);
+  shell_.Message(nullptr, report,
+                 new_value == calibration ? kCalibratedCaption : kNotCalibratedCaption);
 }
 
 }  // namespace orv::firmware

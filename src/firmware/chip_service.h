@@ -13,6 +13,12 @@
 
 namespace orv::firmware {
 
+// The captions of the boxes that end each command; the command line tells
+// the results by them.
+inline constexpr const char* kInfoCaption = "Info:";
+inline constexpr const char* kCalibratedCaption = "calibration successful!";
+inline constexpr const char* kNotCalibratedCaption = "calibration not correct!";
+
 class ChipService {
  public:
   ChipService(IspProgrammer& isp, protocol::SetupProtocol& protocol, app::Shell& shell)
