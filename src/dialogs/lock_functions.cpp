@@ -33,7 +33,7 @@ void LockFunctionsDialog::OnCommand(ui::Window& window, int id) {
       break;
     case kOkCommand:
     case kCancelCommand:
-      Close(window, CommandId(id));
+      CloseClearingMainStatus(app_, window, CommandId(id));
       break;
     default:
       break;
@@ -107,11 +107,6 @@ void LockFunctionsDialog::Write(ui::Window& window) {
   }
   ShowOnMainStatus(app_, "ok");
   app_.desktop().Beep();
-}
-
-void LockFunctionsDialog::Close(ui::Window& window, int id) {
-  ShowOnMainStatus(app_, " ");
-  window.End(id);
 }
 
 }  // namespace orv::dialogs

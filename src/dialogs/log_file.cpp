@@ -59,7 +59,7 @@ void LogFileDialog::OnCommand(ui::Window& window, int id) {
       break;
     case kOkCommand:
     case kCancelCommand:
-      Close(window, CommandId(id));
+      CloseClearingMainStatus(app_, window, CommandId(id));
       break;
     default:
       break;
@@ -108,11 +108,6 @@ void LogFileDialog::Write(ui::Window& window) {
     }
   }
   app_.desktop().Beep();
-}
-
-void LogFileDialog::Close(ui::Window& window, int id) {
-  ShowOnMainStatus(app_, " ");
-  window.End(id);
 }
 
 }  // namespace orv::dialogs
