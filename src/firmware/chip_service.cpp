@@ -26,12 +26,6 @@ std::string SignatureLines(const std::string& chip_info) {
 
 }  // namespace
 
-void ChipService::ClearStatus() {
-  shell_.SetStatusField(" ");
-  shell_.EnableStatusField(false);
-  shell_.RepaintCurrent();
-}
-
 void ChipService::ControllerInfo(ui::Window& window) {
   shell_.SetCurrentWindow(&window);
   if (isp_.ConnectIsp() != 0) {
@@ -43,12 +37,12 @@ void ChipService::ControllerInfo(ui::Window& window) {
   protocol_.RestartFirmware();
   if (protocol_.Handshake() == protocol::kHandshakeRequest) {
     shell_.Message(nullptr, kNotOrventa, kErrorCaption);
-    ClearStatus();
+    shell_.ClearStatusField();
     return;
   }
   if (isp_.ConnectIsp() != 0) {
     shell_.Message(nullptr, kNoConnection, kErrorCaption);
-    ClearStatus();
+    shell_.ClearStatusField();
     return;
   }
   const int fuse_high = isp_.IspCommand(kReadFuseHighBits) & 0xFF;
@@ -73,7 +67,7 @@ void ChipService::CalibrateOscillator(ui::Window& window) {
   if (protocol_.Handshake() != protocol::kHandshakeAnswer) {
     if (protocol_.link().DetectAdapter() != 0) {
       shell_.Message(shell_.main_window(), shell_.state().error_text, "Error");
-      ClearStatus();
+      shell_.ClearStatusField();
       return;
     }
     protocol_.RestartFirmware();
@@ -85,7 +79,7 @@ void ChipService::CalibrateOscillator(ui::Window& window) {
   }
   const int old_value = protocol_.ReadCell(protocol::kCalibrationCell);
   if (protocol_.WriteCell(protocol::kCalibrationCell, calibration) != 0) {
-    ClearStatus();
+    shell_.ClearStatusField();
     return;
   }
   const int new_value = protocol_.ReadCell(protocol::kCalibrationCell);

@@ -30,9 +30,6 @@ class ChipService {
   void ControllerInfo(ui::Window& window);
 
  private:
-  // The StatusField blank and disabled, as a stopped command leaves it.
-  void ClearStatus();
-
   IspProgrammer& isp_;
   protocol::SetupProtocol& protocol_;
   app::Shell& shell_;

@@ -38,7 +38,6 @@ class FirmwareUpdate {
   };
 
   void ShowInStatus(std::string_view text, bool enable);
-  void ClearStatus();
   void Message(std::string_view text, std::string_view caption = "");
   bool Ask(std::string_view text);
   void RestartIntoBootLoader();

@@ -43,11 +43,7 @@ int SetupProtocol::ConnectSetup() {
   if (first != kHandshakeAnswer) {
     if (link_.DetectAdapter() != 0) {
       shell_.Message(nullptr, shell_.state().error_text, "Error");
-      if (ui::Window* window = shell_.current_window()) {
-        window->SetItemText(res::kStatusField, " ");
-        window->EnableItem(res::kStatusField, false);
-        window->Repaint();
-      }
+      shell_.ClearStatusField();
       return 1;
     }
     RestartFirmware();
