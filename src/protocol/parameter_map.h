@@ -125,9 +125,9 @@ inline constexpr std::uint8_t kOptionRpmControl = 0x20;  // main settings only
 inline constexpr std::uint8_t kOptionBrake = 0x40;
 inline constexpr std::uint8_t kOptionBlockedMotor = 0x80;
 
-// LockByte bits.
-inline constexpr std::uint8_t kLockRcSetupAllowed =
-    0x01;  // clear: setup with the transmitter locked
+// LockByte bits. RC setup allowed clear: the setup with the transmitter is
+// locked.
+inline constexpr std::uint8_t kLockRcSetupAllowed = 0x01;
 inline constexpr std::uint8_t kLockTestprogramLocked = 0x02;
 
 // FeatureByte bits: what the firmware offers.
