@@ -1,7 +1,5 @@
 #include "protocol/setup_protocol.h"
 
-#include "resources/control_ids.h"
-
 namespace orv::protocol {
 namespace {
 
@@ -36,10 +34,8 @@ void SetupProtocol::RestartFirmware() {
 
 int SetupProtocol::ConnectSetup() {
   const int first = Handshake();
-  if (ui::Window* window = shell_.current_window()) {
-    window->SetItemText(res::kStatusField, " ");
-    window->Repaint();
-  }
+  shell_.SetStatusField(" ");
+  shell_.RepaintCurrent();
   if (first != kHandshakeAnswer) {
     if (link_.DetectAdapter() != 0) {
       shell_.Message(nullptr, shell_.state().error_text, "Error");
