@@ -1,5 +1,7 @@
 #include "app/application.h"
 
+#include <utility>
+
 #include "resources/main_window.h"
 
 namespace orv::app {
@@ -14,14 +16,14 @@ Application::Application(const platform::Platform& platform, ui::Desktop& deskto
       protocol_(link_, shell_),
       setup_file_(state_.shell.start_directory, desktop),
       settings_editor_(shell_, protocol_, state_.form, state_.link),
+      lock_functions_(*this),
+      log_file_(*this),
+      rpm_control_(*this),
       isp_(state_.isp, link_, shell_),
       chip_service_(isp_, protocol_, shell_),
       update_file_(state_.update, desktop, setup_file_, state_.shell.start_directory),
       firmware_update_(shell_, protocol_, update_file_, state_.form, *platform.ticks),
-      main_window_(*this),
-      lock_functions_(*this),
-      log_file_(*this),
-      rpm_control_(*this) {
+      main_window_(*this) {
   // Start-up: how the parallel port can be reached.
   state_.link.direct_port_io = platform.direct_port_io;
   state_.link.port_driver_available = !platform.direct_port_io && platform.port_io != nullptr;

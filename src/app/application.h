@@ -13,9 +13,9 @@
 #include "dialogs/log_file.h"
 #include "dialogs/rpm_control.h"
 #include "firmware/chip_service.h"
+#include "firmware/firmware_update.h"
 #include "firmware/isp_connection.h"
 #include "firmware/isp_programmer.h"
-#include "firmware/firmware_update.h"
 #include "firmware/update_file.h"
 #include "firmware/update_state.h"
 #include "link/link.h"
@@ -59,14 +59,16 @@ class Application final : public link::LinkHost {
   const AppOptions& options() const { return options_; }
   const platform::Platform& platform() const { return platform_; }
   ui::Desktop& desktop() { return desktop_; }
+
+  // The modules, in the order they are built.
   Shell& shell() { return shell_; }
   link::Link& link() { return link_; }
   protocol::SetupProtocol& protocol() { return protocol_; }
   SetupFile& setup_file() { return setup_file_; }
+  settings::SettingsEditor& settings_editor() { return settings_editor_; }
   dialogs::LockFunctionsDialog& lock_functions() { return lock_functions_; }
   dialogs::LogFileDialog& log_file() { return log_file_; }
   dialogs::RpmControlDialog& rpm_control() { return rpm_control_; }
-  settings::SettingsEditor& settings_editor() { return settings_editor_; }
   firmware::IspProgrammer& isp() { return isp_; }
   firmware::ChipService& chip_service() { return chip_service_; }
   firmware::UpdateFile& update_file() { return update_file_; }
@@ -89,14 +91,15 @@ class Application final : public link::LinkHost {
   protocol::SetupProtocol protocol_;
   SetupFile setup_file_;
   settings::SettingsEditor settings_editor_;
+  dialogs::LockFunctionsDialog lock_functions_;
+  dialogs::LogFileDialog log_file_;
+  dialogs::RpmControlDialog rpm_control_;
   firmware::IspProgrammer isp_;
   firmware::ChipService chip_service_;
   firmware::UpdateFile update_file_;
   firmware::FirmwareUpdate firmware_update_;
+  // Last: it dispatches to all the modules above.
   MainWindow main_window_;
-  dialogs::LockFunctionsDialog lock_functions_;
-  dialogs::LogFileDialog log_file_;
-  dialogs::RpmControlDialog rpm_control_;
   bool driver_error_shown_ = false;
 };
 

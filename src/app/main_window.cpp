@@ -1,12 +1,13 @@
 #include "app/main_window.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <unistd.h>
 
 #include "app/application.h"
 #include "resources/control_ids.h"
@@ -18,7 +19,7 @@ using namespace orv::res;
 
 constexpr const char* kHelpDocument = "pc-setup.htm";
 
-constexpr std::array<const char*, 6> kTimingItems = {" 0\u00B0", " 7,5\u00B0", "15,0\u00B0",
+constexpr std::array<const char*, 6> kTimingItems = {" 0\u00B0",   " 7,5\u00B0", "15,0\u00B0",
                                                      "22,5\u00B0", "30,0\u00B0", "auto"};
 constexpr std::array<const char*, 4> kBrakeItems = {" off", "hard", "medium", "soft"};
 
@@ -40,70 +41,85 @@ constexpr const char* kAboutText =
     "\n"
     "Software Version:   20";
 
+// Every handler has this form, whatever part of the program it calls.
 using Handler = void (*)(Application& app, MainWindow& main, ui::Window& window, int id);
+
+void CloseWithoutSaving(Application&, MainWindow& main, ui::Window& window, int) {
+  main.CloseWithoutSaving(window);
+}
+void End(Application&, MainWindow& main, ui::Window& window, int) {
+  main.End(window);
+}
+void HelpFile(Application&, MainWindow& main, ui::Window& window, int) {
+  main.HelpFile(window);
+}
+void About(Application&, MainWindow& main, ui::Window& window, int) {
+  main.About(window);
+}
+void SelectPort(Application&, MainWindow& main, ui::Window& window, int id) {
+  main.SelectPort(window, id);
+}
+void Settings(Application& app, MainWindow&, ui::Window& window, int id) {
+  app.settings_editor().OnCommand(window, id);
+}
+void UpdateFirmware(Application& app, MainWindow&, ui::Window& window, int) {
+  app.firmware_update().Run(window);
+}
+void LockFunctions(Application& app, MainWindow&, ui::Window& window, int) {
+  app.lock_functions().Open(window);
+}
+void CalibrateOscillator(Application& app, MainWindow&, ui::Window& window, int) {
+  app.chip_service().CalibrateOscillator(window);
+}
+void RpmControl(Application& app, MainWindow&, ui::Window& window, int) {
+  app.rpm_control().Open(window);
+}
+void LogFile(Application& app, MainWindow&, ui::Window& window, int) {
+  app.log_file().Open(window);
+}
+void ControllerInfo(Application& app, MainWindow&, ui::Window& window, int) {
+  app.chip_service().ControllerInfo(window);
+}
+
+// The commands that talk to the controller make the main window the
+// CurrentWindow before their handler runs.
+constexpr bool kTalks = true;
+constexpr bool kLocal = false;
 
 struct Route {
   int first;
   int last;
+  bool talks_to_controller;
   Handler handler;
 };
 
-void Settings(Application& app, MainWindow&, ui::Window& window, int id) {
-  app.settings_editor().OnCommand(window, id);
-}
-
+// By id.
 constexpr Route kRoutes[] = {
-    {kOkCommand, kOkCommand,
-     [](Application&, MainWindow& m, ui::Window& w, int) { m.CloseWithoutSaving(w); }},
-    {kEndButton, kEndButton, [](Application&, MainWindow& m, ui::Window& w, int) { m.End(w); }},
-    {kHelpFileItem, kHelpFileItem,
-     [](Application&, MainWindow& m, ui::Window& w, int) { m.HelpFile(w); }},
-    {kAboutItem, kAboutItem, [](Application&, MainWindow& m, ui::Window& w, int) { m.About(w); }},
-    {kPortCom1Item, kPortCom8Item,
-     [](Application&, MainWindow& m, ui::Window& w, int id) { m.SelectPort(w, id); }},
-    {kChop78Radio, kChop156Radio, Settings},
-    {kOpenUpdateFileItem, kOpenUpdateFileItem,
-     [](Application& a, MainWindow&, ui::Window& w, int) { a.firmware_update().Run(w); }},
-    {kReadButton, kReadButton, Settings},
-    {kWriteButton, kWriteButton, Settings},
-    {kIgnoreRadio, kIgnoreRadio, Settings},
-    {kSwitchOffRadio, kReducePowerRadio, Settings},
-    {kRpmControlCheck, kRpmControlCheck, Settings},
-    {kNicdThresholdCheck, kNicdThresholdCheck, Settings},
-    {kLipoThresholdCheck, kLipoThresholdCheck, Settings},
-    {kReadMemory1Item, kReadMemory2Item, Settings},
-    {kWriteMemory1Item, kWriteMemory2Item, Settings},
-    {kLockFunctionsItem, kLockFunctionsItem,
-     [](Application& a, MainWindow&, ui::Window& w, int) { a.lock_functions().Open(w); }},
-    {kCalibrateItem, kCalibrateItem,
-     [](Application& a, MainWindow&, ui::Window& w, int) {
-       a.chip_service().CalibrateOscillator(w);
-     }},
-    {kRpmSetupButton, kRpmSetupButton,
-     [](Application& a, MainWindow&, ui::Window& w, int) { a.rpm_control().Open(w); }},
-    {kLogFileItem, kLogFileItem,
-     [](Application& a, MainWindow&, ui::Window& w, int) { a.log_file().Open(w); }},
-    {kLipoCountEdit, kLipoCountEdit, Settings},
-    {kNicdBatteryRadio, kNicdBatteryRadio, Settings},
-    {kLipoBatteryRadio, kLipoBatteryRadio, Settings},
-    {kControllerInfoItem, kControllerInfoItem,
-     [](Application& a, MainWindow&, ui::Window& w, int) { a.chip_service().ControllerInfo(w); }},
+    {kOkCommand, kOkCommand, kLocal, CloseWithoutSaving},
+    {kEndButton, kEndButton, kLocal, End},
+    {kHelpFileItem, kHelpFileItem, kLocal, HelpFile},
+    {kChop78Radio, kChop156Radio, kLocal, Settings},
+    {kOpenUpdateFileItem, kOpenUpdateFileItem, kTalks, UpdateFirmware},
+    {kReadButton, kReadButton, kTalks, Settings},
+    {kWriteButton, kWriteButton, kTalks, Settings},
+    {kAboutItem, kAboutItem, kLocal, About},
+    {kPortCom1Item, kPortCom8Item, kLocal, SelectPort},
+    {kIgnoreRadio, kIgnoreRadio, kLocal, Settings},
+    {kSwitchOffRadio, kReducePowerRadio, kLocal, Settings},
+    {kRpmControlCheck, kRpmControlCheck, kLocal, Settings},
+    {kNicdThresholdCheck, kNicdThresholdCheck, kLocal, Settings},
+    {kReadMemory1Item, kReadMemory2Item, kTalks, Settings},
+    {kWriteMemory1Item, kWriteMemory2Item, kTalks, Settings},
+    {kLockFunctionsItem, kLockFunctionsItem, kTalks, LockFunctions},
+    {kCalibrateItem, kCalibrateItem, kTalks, CalibrateOscillator},
+    {kRpmSetupButton, kRpmSetupButton, kTalks, RpmControl},
+    {kLipoThresholdCheck, kLipoThresholdCheck, kLocal, Settings},
+    {kLogFileItem, kLogFileItem, kTalks, LogFile},
+    {kLipoCountEdit, kLipoCountEdit, kLocal, Settings},
+    {kNicdBatteryRadio, kNicdBatteryRadio, kLocal, Settings},
+    {kLipoBatteryRadio, kLipoBatteryRadio, kLocal, Settings},
+    {kControllerInfoItem, kControllerInfoItem, kTalks, ControllerInfo},
 };
-
-// The main-window commands that talk to the controller: each makes the main
-// window the CurrentWindow before its handler runs.
-constexpr int kControllerCommands[] = {
-    kOpenUpdateFileItem, kReadButton,       kWriteButton,      kReadMemory1Item,
-    kReadMemory2Item,    kWriteMemory1Item, kWriteMemory2Item, kLockFunctionsItem,
-    kCalibrateItem,      kRpmSetupButton,   kLogFileItem,      kControllerInfoItem,
-};
-
-bool TalksToController(int command) {
-  for (int id : kControllerCommands) {
-    if (id == command) return true;
-  }
-  return false;
-}
 
 std::string WorkingDirectory() {
   std::array<char, 4096> buffer{};
@@ -121,12 +137,11 @@ void MainWindow::OnInit(ui::Window& window) {
   shell.main_window = &window;
   window.EnableItem(kStatusField, false);
 
-  shell.start_directory = app_.options().start_directory.empty()
-                              ? WorkingDirectory()
-                              : app_.options().start_directory;
+  shell.start_directory =
+      app_.options().start_directory.empty() ? WorkingDirectory() : app_.options().start_directory;
 
-  const link::LinkState& link = app_.state().link;
-  app_.state().link.port_name =
+  link::LinkState& link = app_.state().link;
+  link.port_name =
       app_.setup_file().LoadPortName(link.direct_port_io || link.port_driver_available);
   SelectPortFromName(window);
 
@@ -155,9 +170,9 @@ void MainWindow::SelectPortFromName(ui::Window& window) {
 void MainWindow::OnCommand(ui::Window& window, int id) {
   const int command = id & 0xFFFF;
   app_.BeginCommand();
-  if (TalksToController(command)) app_.shell().SetCurrentWindow(&window);
   for (const Route& route : kRoutes) {
     if (command >= route.first && command <= route.last) {
+      if (route.talks_to_controller) app_.shell().SetCurrentWindow(&window);
       route.handler(app_, *this, window, command);
       return;
     }
@@ -170,15 +185,16 @@ void MainWindow::End(ui::Window& window) {
   window.End(1);
 }
 
-void MainWindow::CloseWithoutSaving(ui::Window& window) { window.End(1); }
+void MainWindow::CloseWithoutSaving(ui::Window& window) {
+  window.End(1);
+}
 
 void MainWindow::HelpFile(ui::Window&) {
   std::vector<std::string> places{app_.state().shell.start_directory};
   for (const std::string& dir : app_.options().help_directories) places.push_back(dir);
   for (const std::string& dir : places) {
-    const std::filesystem::path path =
-        dir.empty() ? std::filesystem::path(kHelpDocument)
-                    : std::filesystem::path(dir) / kHelpDocument;
+    const std::filesystem::path path = dir.empty() ? std::filesystem::path(kHelpDocument)
+                                                   : std::filesystem::path(dir) / kHelpDocument;
     std::ifstream probe(path);
     if (!probe) continue;
     probe.close();

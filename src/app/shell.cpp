@@ -67,6 +67,12 @@ void Shell::RepaintCurrent() {
   if (state_.current_window != nullptr) state_.current_window->Repaint();
 }
 
+void Shell::ClearStatusField() {
+  SetStatusField(" ");
+  EnableStatusField(false);
+  RepaintCurrent();
+}
+
 void Shell::Message(ui::Window* owner, std::string_view text, std::string_view caption) {
   desktop_.MessageBox(owner, text, caption, ui::Buttons::kOk);
 }

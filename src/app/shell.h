@@ -46,6 +46,8 @@ class Shell {
   void SetStatusField(std::string_view text);
   void EnableStatusField(bool enabled);
   void RepaintCurrent();
+  // Blank and disabled, repainted: as a stopped command leaves it.
+  void ClearStatusField();
 
   // A message box with one OK button.
   void Message(ui::Window* owner, std::string_view text, std::string_view caption);

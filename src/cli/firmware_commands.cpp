@@ -7,14 +7,15 @@
 #include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
+#include "firmware/chip_service.h"
 #include "resources/control_ids.h"
 
 namespace orv::cli {
 namespace {
 
-constexpr std::string_view kInfoCaption = "Info:";
-constexpr std::string_view kCalibratedCaption = "calibration successful!";
-constexpr std::string_view kNotCalibratedCaption = "calibration not correct!";
+using firmware::kCalibratedCaption;
+using firmware::kInfoCaption;
+using firmware::kNotCalibratedCaption;
 
 void PrintLines(std::ostream& out, std::string_view text) {
   for (const std::string& line : TextLines(text)) out << line << '\n';

@@ -15,6 +15,7 @@
 #include "cli/command.h"
 #include "cli/exit_codes.h"
 #include "firmware/update_packer.h"
+#include "protocol/parameter_map.h"
 
 namespace orv::cli {
 namespace {
@@ -100,8 +101,10 @@ class PackCommand final : public Command {
         version2_.empty() ? std::nullopt : ParseVersion(version2_);
     const std::string name = firmware::UpdateFileName(kNamePrefix, *ParseVersion(version_), second);
     const std::string contents =
-        scramble_.empty() ? firmware::PackPlain(*image)
-                          : firmware::PackScrambled(*image, scramble_ == "0x20" ? 0x20 : 0x21);
+        scramble_.empty()
+            ? firmware::PackPlain(*image)
+            : firmware::PackScrambled(*image, scramble_ == "0x20" ? protocol::kControllerType20
+                                                                  : protocol::kControllerType21);
     const std::filesystem::path path =
         std::filesystem::path(output_dir_.empty() ? "." : output_dir_) / name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -111,9 +114,8 @@ class PackCommand final : public Command {
       context.env().err << "orventa: pack: cannot write " << path.string() << '\n';
       return kExitFailed;
     }
-    context.env().out << "packed: " << path.string() << " (" << image->bytes.size()
-                      << " bytes, " << (scramble_.empty() ? "plain" : "scrambled for " + scramble_)
-                      << ")\n";
+    context.env().out << "packed: " << path.string() << " (" << image->bytes.size() << " bytes, "
+                      << (scramble_.empty() ? "plain" : "scrambled for " + scramble_) << ")\n";
     return kExitOk;
   }
 
@@ -128,6 +130,8 @@ class PackCommand final : public Command {
 
 }  // namespace
 
-std::unique_ptr<Command> MakePackCommand() { return std::make_unique<PackCommand>(); }
+std::unique_ptr<Command> MakePackCommand() {
+  return std::make_unique<PackCommand>();
+}
 
 }  // namespace orv::cli

@@ -29,14 +29,20 @@ std::string Shown(const ui::HeadlessWindow& window, int id) {
   return text.empty() ? "-" : text;
 }
 
+// Clicks a control of a dialog as one step of the session.
+bool Press(Session& session, ui::HeadlessWindow& dialog, std::string_view what, int id,
+           const SuccessSignal& signal) {
+  return session
+      .Step(
+          what, [&] { return dialog.Click(id); }, signal)
+      .worked;
+}
+
 // Clicks a check box of a dialog when its state must change.
 bool SetCheck(Session& session, ui::HeadlessWindow& dialog, std::string_view what, int id,
               bool checked) {
   if (dialog.IsItemChecked(id) == checked) return true;
-  return session
-      .Step(
-          what, [&] { return dialog.Click(id); }, SuccessSignal::Quiet())
-      .worked;
+  return Press(session, dialog, what, id, SuccessSignal::Quiet());
 }
 
 bool TypeInto(Session& session, ui::HeadlessWindow& dialog, std::string_view what, int id,
@@ -70,10 +76,7 @@ class LockCommand final : public Command {
         *session, "Lock Functions", kLockDialogTemplate,
         [&] { return session->main().ChooseMenu(kLockFunctionsItem); },
         [&](ui::HeadlessWindow& dialog) {
-          if (!session
-                   ->Step(
-                       "Lock Functions Read", [&] { return dialog.Click(kLockReadButton); }, ok)
-                   .worked) {
+          if (!Press(*session, dialog, "Lock Functions Read", kLockReadButton, ok)) {
             return false;
           }
           if (!rc_setup_.empty() || !testprogram_.empty()) {
@@ -85,10 +88,7 @@ class LockCommand final : public Command {
                                                    kLockTestprogramCheck, testprogram_ == kOn)) {
               return false;
             }
-            if (!session
-                     ->Step(
-                         "Lock Functions Write", [&] { return dialog.Click(kLockWriteButton); }, ok)
-                     .worked) {
+            if (!Press(*session, dialog, "Lock Functions Write", kLockWriteButton, ok)) {
               return false;
             }
           }
@@ -125,25 +125,16 @@ class LogCommand final : public Command {
         *session, "Log File", kLogDialogTemplate,
         [&] { return session->main().ChooseMenu(kLogFileItem); },
         [&](ui::HeadlessWindow& dialog) {
-          if (!session
-                   ->Step(
-                       "Log File Read", [&] { return dialog.Click(kLogReadButton); }, beep)
-                   .worked) {
+          if (!Press(*session, dialog, "Log File Read", kLogReadButton, beep)) {
             return false;
           }
           for (const ShownField& counter : kCounters) {
             rows.emplace_back(std::string(counter.caption), Shown(dialog, counter.id));
           }
           if (clear_) {
-            if (!session
-                     ->Step(
-                         "Log File Reset", [&] { return dialog.Click(kLogResetButton); },
-                         SuccessSignal::Quiet())
-                     .worked ||
-                !session
-                     ->Step(
-                         "Log File Write", [&] { return dialog.Click(kLogWriteButton); }, beep)
-                     .worked) {
+            if (!Press(*session, dialog, "Log File Reset", kLogResetButton,
+                       SuccessSignal::Quiet()) ||
+                !Press(*session, dialog, "Log File Write", kLogWriteButton, beep)) {
               return false;
             }
           }
@@ -220,34 +211,22 @@ class RpmCommand final : public Command {
         std::snprintf(text, sizeof text, "%g", *ratio_);
         if (!TypeInto(session, dialog, "--ratio", kRpmGearRatioEdit, text)) return false;
       }
-      if (!session
-               .Step(
-                   "Save Input", [&] { return dialog.Click(kRpmSaveInputButton); }, quiet)
-               .worked) {
+      if (!Press(session, dialog, "Save Input", kRpmSaveInputButton, quiet)) {
         return false;
       }
     }
-    if (!session
-             .Step(
-                 "RPM-Control Read", [&] { return dialog.Click(kRpmReadButton); }, beep)
-             .worked) {
+    if (!Press(session, dialog, "RPM-Control Read", kRpmReadButton, beep)) {
       return false;
     }
     if (!rotor_speed_) return true;
     if (!TypeInto(session, dialog, "--rotor-speed", kRpmRotorSpeedEdit,
                   std::to_string(*rotor_speed_)) ||
-        !session
-             .Step(
-                 "Calculate", [&] { return dialog.Click(kRpmCalculateButton); }, quiet)
-             .worked) {
+        !Press(session, dialog, "Calculate", kRpmCalculateButton, quiet)) {
       return false;
     }
     if (p_ && !TypeInto(session, dialog, "--p", kRpmPValueEdit, std::to_string(*p_))) return false;
     if (i_ && !TypeInto(session, dialog, "--i", kRpmIValueEdit, std::to_string(*i_))) return false;
-    return session
-        .Step(
-            "RPM-Control Write", [&] { return dialog.Click(kRpmWriteButton); }, beep)
-        .worked;
+    return Press(session, dialog, "RPM-Control Write", kRpmWriteButton, beep);
   }
 
   static TextRows Fields(const ui::HeadlessWindow& dialog) {

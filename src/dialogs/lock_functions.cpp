@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/text_format.h"
 #include "dialogs/service_dialog.h"
+#include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "resources/lock_dialog.h"
 
@@ -12,23 +13,7 @@ namespace orv::dialogs {
 namespace {
 
 using namespace orv::res;
-
-constexpr int kLockCell = 13;
-constexpr int kFeatureCell = 31;
-constexpr int kTypeCell = 32;
-constexpr int kVersionCell = 33;
-constexpr int kNeededSoftwareCell = 35;
-
-constexpr int kSoftwareVersion = 32;
-constexpr int kErasedVersionWord = 0xFFFF;
-// Firmware before version 3 has no locks; types 0x80..0x8F have none.
-constexpr int kFirstVersionWithLocks = 3;
-constexpr int kVersionBitsMask = 0x0FFF;
-constexpr int kFamilyMask = 0xF000;
-constexpr int kFamilyWithoutLocks = 0x8000;
-
-constexpr std::uint8_t kRcSetupAllowedBit = 0x01;
-constexpr std::uint8_t kTestprogramLockedBit = 0x02;
+using namespace orv::protocol;
 
 }  // namespace
 
@@ -48,7 +33,7 @@ void LockFunctionsDialog::OnCommand(ui::Window& window, int id) {
       break;
     case kOkCommand:
     case kCancelCommand:
-      Close(window, CommandId(id));
+      CloseClearingMainStatus(app_, window, CommandId(id));
       break;
     default:
       break;
@@ -60,18 +45,18 @@ void LockFunctionsDialog::Read(ui::Window& window) {
   settings::FormState& form = app_.state().form;
   if (protocol.ConnectSetup() != 0) return;
 
-  const int high = protocol.ReadCell(kTypeCell);
+  const int high = protocol.ReadCell(kControllerTypeCell);
   std::string version_text = app::FormatInt("V %02X", high) + ".";
   form.version_word = high * 256;
-  const int low = protocol.ReadCell(kVersionCell);
+  const int low = protocol.ReadCell(kVersionByteCell);
   version_text += app::FormatInt("%02X", low);
   form.version_word += low;
-  if (form.version_word == kErasedVersionWord) {
+  if (form.version_word == kVersionWordRefused) {
     app_.shell().Message(nullptr, "Available after setup with RC!", "ERROR!");
     return;
   }
 
-  const int features = protocol.ReadCell(kFeatureCell);
+  const int features = protocol.ReadCell(kFeatureByteCell);
   version_text += "-" + app::FormatInt("%02X", features);
   form.feature_byte = static_cast<std::uint8_t>(features);
   if (ui::Window* main = app_.shell().main_window()) {
@@ -82,20 +67,19 @@ void LockFunctionsDialog::Read(ui::Window& window) {
     app_.shell().Message(nullptr, "Please download the latest version of this software!", "ERROR!");
     return;
   }
-  if ((form.version_word & kVersionBitsMask) < kFirstVersionWithLocks ||
-      (form.version_word & kFamilyMask) == kFamilyWithoutLocks) {
+  if (!HasLocks(form.version_word)) {
     app_.shell().Message(nullptr, "Function not available with \nthis version of controller!",
                          "ERROR!");
     return;
   }
 
-  const auto lock_byte = static_cast<std::uint8_t>(protocol.ReadCell(kLockCell));
+  const auto lock_byte = static_cast<std::uint8_t>(protocol.ReadCell(kLockByteCell));
   app_.state().dialogs.lock_byte = lock_byte;
   window.EnableItem(kLockRcSetupCheck, true);
   window.EnableItem(kLockTestprogramCheck, true);
   window.EnableItem(kLockWriteButton, true);
-  window.CheckItem(kLockRcSetupCheck, (lock_byte & kRcSetupAllowedBit) == 0);
-  window.CheckItem(kLockTestprogramCheck, (lock_byte & kTestprogramLockedBit) != 0);
+  window.CheckItem(kLockRcSetupCheck, (lock_byte & kLockRcSetupAllowed) == 0);
+  window.CheckItem(kLockTestprogramCheck, (lock_byte & kLockTestprogramLocked) != 0);
 
   app_.desktop().Beep();
   ShowOnMainStatus(app_, "ok");
@@ -107,27 +91,22 @@ void LockFunctionsDialog::Write(ui::Window& window) {
 
   std::uint8_t lock_byte = app_.state().dialogs.lock_byte;
   if (window.IsItemChecked(kLockRcSetupCheck)) {
-    lock_byte &= static_cast<std::uint8_t>(~kRcSetupAllowedBit);
+    lock_byte &= static_cast<std::uint8_t>(~kLockRcSetupAllowed);
   } else {
-    lock_byte |= kRcSetupAllowedBit;
+    lock_byte |= kLockRcSetupAllowed;
   }
   if (window.IsItemChecked(kLockTestprogramCheck)) {
-    lock_byte |= kTestprogramLockedBit;
+    lock_byte |= kLockTestprogramLocked;
   } else {
-    lock_byte &= static_cast<std::uint8_t>(~kTestprogramLockedBit);
+    lock_byte &= static_cast<std::uint8_t>(~kLockTestprogramLocked);
   }
 
-  if (protocol.WriteCell(kLockCell, lock_byte) != 0) {
+  if (protocol.WriteCell(kLockByteCell, lock_byte) != 0) {
     ShowSecondWritingError(app_);
     return;
   }
   ShowOnMainStatus(app_, "ok");
   app_.desktop().Beep();
-}
-
-void LockFunctionsDialog::Close(ui::Window& window, int id) {
-  ShowOnMainStatus(app_, " ");
-  window.End(id);
 }
 
 }  // namespace orv::dialogs

@@ -26,7 +26,6 @@ class LockFunctionsDialog final : public ui::DialogHandler {
  private:
   void Read(ui::Window& window);
   void Write(ui::Window& window);
-  void Close(ui::Window& window, int id);
 
   app::Application& app_;
 };

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/text_format.h"
 #include "dialogs/service_dialog.h"
+#include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "resources/log_dialog.h"
 
@@ -21,20 +22,18 @@ struct Counter {
 // In the order they are read and written; the blocked-motor counter last,
 // as only firmware with blocked-motor protection keeps it.
 constexpr std::array<Counter, 4> kCounters = {{
-    {kTransmitterCounterField, 23},
-    {kOvertempCounterField, 24},
-    {kUndervoltageCounterField, 25},
-    {kBlockedCounterField, 34},
+    {kTransmitterCounterField, protocol::kTransmitterCounterCell},
+    {kOvertempCounterField, protocol::kOvertempCounterCell},
+    {kUndervoltageCounterField, protocol::kUndervoltageCounterCell},
+    {kBlockedCounterField, protocol::kBlockedCounterCell},
 }};
 constexpr std::size_t kAlwaysWritten = 3;
 
-constexpr std::uint8_t kBlockedMotorFeature = 0x02;
-
 // ControllerType 0x40 also gets these cells erased by every Write; cell 61
 // twice, as that firmware expects.
-constexpr int kTypeWithErasedCells = 0x40;
 constexpr std::array<int, 6> kErasedCells = {59, 60, 61, 61, 62, 63};
-constexpr int kErased = 255;
+static_assert(kErasedCells.front() == protocol::kLogFillFirstCell &&
+              kErasedCells.back() == protocol::kLogFillLastCell);
 
 constexpr std::uint32_t kSettleMs = 100;
 constexpr std::size_t kCounterChars = 3;
@@ -60,7 +59,7 @@ void LogFileDialog::OnCommand(ui::Window& window, int id) {
       break;
     case kOkCommand:
     case kCancelCommand:
-      Close(window, CommandId(id));
+      CloseClearingMainStatus(app_, window, CommandId(id));
       break;
     default:
       break;
@@ -92,7 +91,7 @@ void LogFileDialog::Write(ui::Window& window) {
   if (protocol.ConnectSetup() != 0) return;
 
   const std::size_t written =
-      (form.feature_byte & kBlockedMotorFeature) != 0 ? kCounters.size() : kAlwaysWritten;
+      (form.feature_byte & protocol::kFeatureBlockedMotor) != 0 ? kCounters.size() : kAlwaysWritten;
   for (std::size_t i = 0; i < written; ++i) {
     const int value = ReadFieldNumber(window, kCounters[i].field, kCounterChars, 3);
     if (protocol.WriteCell(kCounters[i].cell, value) != 0) {
@@ -100,20 +99,15 @@ void LogFileDialog::Write(ui::Window& window) {
       return;
     }
   }
-  if (form.ControllerType() == kTypeWithErasedCells) {
+  if (form.ControllerType() == protocol::kControllerType40) {
     for (int cell : kErasedCells) {
-      if (protocol.WriteCell(cell, kErased) != 0) {
+      if (protocol.WriteCell(cell, protocol::kLogFill) != 0) {
         ShowSecondWritingError(app_);
         return;
       }
     }
   }
   app_.desktop().Beep();
-}
-
-void LogFileDialog::Close(ui::Window& window, int id) {
-  ShowOnMainStatus(app_, " ");
-  window.End(id);
 }
 
 }  // namespace orv::dialogs

@@ -25,7 +25,6 @@ class LogFileDialog final : public ui::DialogHandler {
   void Read(ui::Window& window);
   void Reset(ui::Window& window);
   void Write(ui::Window& window);
-  void Close(ui::Window& window, int id);
 
   app::Application& app_;
 };

@@ -4,8 +4,8 @@
 
 #include "app/application.h"
 #include "app/text_format.h"
-#include "protocol/parameter_map.h"
 #include "dialogs/service_dialog.h"
+#include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "resources/rpm_dialog.h"
 
@@ -13,13 +13,6 @@ namespace orv::dialogs {
 namespace {
 
 using namespace orv::res;
-
-constexpr int kRcSetupCell = 12;
-constexpr int kRcSetupDone = 102;
-constexpr int kRpmWordHighCell = 27;
-constexpr int kRpmWordLowCell = 28;
-constexpr int kPValueCell = 36;
-constexpr int kIValueCell = 37;
 
 constexpr int kMinFrequencyHz = 100;
 constexpr int kMaxFrequencyHz = 2666;
@@ -125,12 +118,12 @@ void RpmControlDialog::Read(ui::Window& window) {
   protocol.link().WaitMs(kSettleMs);
   if (protocol.ConnectSetup() != 0) return;
 
-  if (protocol.ReadCell(kRcSetupCell) != kRcSetupDone) {
+  if (protocol.ReadCell(protocol::kRcSetupMarkerCell) != protocol::kRcSetupMarker) {
     app_.shell().Message(nullptr, "Available after setup with RC!", "ERROR!");
     return;
   }
-  const int high = protocol.ReadCell(kRpmWordHighCell);
-  const int word = high * 256 + protocol.ReadCell(kRpmWordLowCell);
+  const int high = protocol.ReadCell(protocol::kRpmWordHighCell);
+  const int word = high * 256 + protocol.ReadCell(protocol::kRpmWordLowCell);
   int hz = protocol::RpmWordToHz(type, word).value_or(0);
   if (word > protocol::kRpmWordNone) {
     hz = 0;
@@ -139,8 +132,8 @@ void RpmControlDialog::Read(ui::Window& window) {
   ShowFigures(window, FiguresFromFrequency(hz, app_.state().dialogs.motor));
 
   if (type == protocol::kControllerType21) {
-    const int p = protocol.ReadCell(kPValueCell);
-    const int i_stored = protocol.ReadCell(kIValueCell);
+    const int p = protocol.ReadCell(protocol::kRpmPValueCell);
+    const int i_stored = protocol.ReadCell(protocol::kRpmIValueCell);
     const bool known = form.rpm_control_value != 0;
     window.SetItemText(kRpmPValueEdit, app::FormatInt("%2d", known ? p : kDefaultP));
     window.SetItemText(kRpmIValueEdit,
@@ -195,7 +188,7 @@ void RpmControlDialog::Write(ui::Window& window) {
       app_.shell().Message(nullptr, "P: 1 - 10 !", "Error!");
       return;
     }
-    if (protocol.WriteCell(kPValueCell, p) != 0) {
+    if (protocol.WriteCell(protocol::kRpmPValueCell, p) != 0) {
       ShowSecondWritingError(app_);
       return;
     }
@@ -204,22 +197,22 @@ void RpmControlDialog::Write(ui::Window& window) {
       app_.shell().Message(nullptr, "I: 1 - 5 !", "Error!");
       return;
     }
-    if (protocol.WriteCell(kIValueCell, kIStoredBase - i) != 0) {
+    if (protocol.WriteCell(protocol::kRpmIValueCell, kIStoredBase - i) != 0) {
       ShowSecondWritingError(app_);
       return;
     }
   }
 
-  if (protocol.WriteCell(kRpmWordHighCell, word >> 8) != 0 ||
-      protocol.WriteCell(kRpmWordLowCell, word & 0xFF) != 0) {
+  if (protocol.WriteCell(protocol::kRpmWordHighCell, word >> 8) != 0 ||
+      protocol.WriteCell(protocol::kRpmWordLowCell, word & 0xFF) != 0) {
     ShowSecondWritingError(app_);
     return;
   }
 
   BlankFigures(window);
   window.Repaint();
-  const int high = protocol.ReadCell(kRpmWordHighCell);
-  const int stored = high * 256 + protocol.ReadCell(kRpmWordLowCell);
+  const int high = protocol.ReadCell(protocol::kRpmWordHighCell);
+  const int stored = high * 256 + protocol.ReadCell(protocol::kRpmWordLowCell);
   ShowFigures(window, FiguresFromFrequency(protocol::RpmWordToHz(type, stored).value_or(0),
                                            app_.state().dialogs.motor));
   window.Repaint();

@@ -25,6 +25,11 @@ void ShowOnMainStatus(app::Application& app, std::string_view text) {
   main->Repaint();
 }
 
+void CloseClearingMainStatus(app::Application& app, ui::Window& window, int id) {
+  ShowOnMainStatus(app, " ");
+  window.End(id);
+}
+
 int ReadFieldNumber(const ui::Window& window, int id, std::size_t max_chars, int width) {
   return app::ScanInt(window.ItemText(id, max_chars), width).value_or(0);
 }

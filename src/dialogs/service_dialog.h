@@ -27,6 +27,10 @@ void ShowSecondWritingError(app::Application& app);
 // resting (disabled) state and repaints the main window.
 void ShowOnMainStatus(app::Application& app, std::string_view text);
 
+// OK or Cancel of a dialog that reports in the main window's StatusField:
+// blanks the field, then ends the dialog with `id`.
+void CloseClearingMainStatus(app::Application& app, ui::Window& window, int id);
+
 // The number at the start of the first `max_chars` characters of the
 // field, read with field width `width` ("%<width>d"); 0 when the text does
 // not begin with a number.

@@ -11,29 +11,23 @@ constexpr std::uint32_t kPageWriteMs = 20;
 
 }  // namespace
 
-int BootLoaderCommands::Send(int byte) {
-  link_.state().tx_value = byte;
-  link_.ExchangeByte();
-  return link_.state().rx_value;
-}
-
 void BootLoaderCommands::BootSelectPage(int page) {
   link_.WaitMs(kSelectGapMs);
-  Send(kBootSelectPageCommand);
+  link_.SendByte(kBootSelectPageCommand);
   link_.WaitMs(kSelectGapMs);
-  Send(page & 0xFF);
+  link_.SendByte(page & 0xFF);
   link_.WaitMs(kSelectGapMs);
 }
 
 int BootLoaderCommands::BootLoadByte(int offset, int data) {
   link_.WaitMs(kLoadGapMs);
-  Send(kBootLoadByteCommand);
+  link_.SendByte(kBootLoadByteCommand);
   link_.WaitMs(kLoadGapMs);
-  Send(offset);
+  link_.SendByte(offset);
   link_.WaitMs(kLoadGapMs);
-  if (Send(data) != offset) return 1;
+  if (link_.SendByte(data) != offset) return 1;
   link_.WaitMs(kLoadGapMs);
-  if (Send(0x00) != data) return 1;
+  if (link_.SendByte(0x00) != data) return 1;
   link_.WaitMs(kLoadGapMs);
   return 0;
 }
@@ -41,13 +35,13 @@ int BootLoaderCommands::BootLoadByte(int offset, int data) {
 int BootLoaderCommands::BootWritePage(int page) {
   link_.WaitMs(kWriteGapMs);
   link_.WaitMs(kWriteGapMs);
-  Send(kBootWritePageCommand);
+  link_.SendByte(kBootWritePageCommand);
   link_.WaitMs(kWriteGapMs);
-  Send(kBootGuard1);
+  link_.SendByte(kBootGuard1);
   link_.WaitMs(kWriteGapMs);
-  Send(kBootGuard2);
+  link_.SendByte(kBootGuard2);
   link_.WaitMs(kPageWriteMs);
-  return Send(kBootGuard2) != page ? 1 : 0;
+  return link_.SendByte(kBootGuard2) != page ? 1 : 0;
 }
 
 }  // namespace orv::firmware

@@ -1,6 +1,6 @@
 // The controller boot loader's commands: select a page, load one byte into
 // it, write it. Same framing as the setup protocol: each byte is one
-// ExchangeByte, the answer to a byte arrives with the next.
+// Link::SendByte, the answer to a byte arrives with the next.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +29,6 @@ class BootLoaderCommands {
   int BootWritePage(int page);
 
  private:
-  // Sends a byte; returns the answer to the byte before.
-  int Send(int byte);
-
   link::Link& link_;
 };
 

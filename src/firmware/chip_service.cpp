@@ -11,9 +11,6 @@ namespace {
 constexpr const char* kNoConnection = "no connection!";
 constexpr const char* kErrorCaption = "ERROR!";
 constexpr const char* kNotOrventa = "device is no Orventa!";
-constexpr const char* kInfoCaption = "Info:";
-constexpr const char* kSuccessCaption = "calibration successful!";
-constexpr const char* kNotCorrectCaption = "calibration not correct!";
 
 // The signature lines of ChipInfoText, each ending in a line feed.
 constexpr int kSignatureLineCount = 3;
@@ -29,12 +26,6 @@ std::string SignatureLines(const std::string& chip_info) {
 
 }  // namespace
 
-void ChipService::ClearStatus() {
-  shell_.SetStatusField(" ");
-  shell_.EnableStatusField(false);
-  shell_.RepaintCurrent();
-}
-
 void ChipService::ControllerInfo(ui::Window& window) {
   shell_.SetCurrentWindow(&window);
   if (isp_.ConnectIsp() != 0) {
@@ -46,12 +37,12 @@ void ChipService::ControllerInfo(ui::Window& window) {
   protocol_.RestartFirmware();
   if (protocol_.Handshake() == protocol::kHandshakeRequest) {
     shell_.Message(nullptr, kNotOrventa, kErrorCaption);
-    ClearStatus();
+    shell_.ClearStatusField();
     return;
   }
   if (isp_.ConnectIsp() != 0) {
     shell_.Message(nullptr, kNoConnection, kErrorCaption);
-    ClearStatus();
+    shell_.ClearStatusField();
     return;
   }
   const int fuse_high = isp_.IspCommand(kReadFuseHighBits) & 0xFF;
@@ -76,7 +67,7 @@ void ChipService::CalibrateOscillator(ui::Window& window) {
   if (protocol_.Handshake() != protocol::kHandshakeAnswer) {
     if (protocol_.link().DetectAdapter() != 0) {
       shell_.Message(shell_.main_window(), shell_.state().error_text, "Error");
-      ClearStatus();
+      shell_.ClearStatusField();
       return;
     }
     protocol_.RestartFirmware();
@@ -88,7 +79,7 @@ void ChipService::CalibrateOscillator(ui::Window& window) {
   }
   const int old_value = protocol_.ReadCell(protocol::kCalibrationCell);
   if (protocol_.WriteCell(protocol::kCalibrationCell, calibration) != 0) {
-    ClearStatus();
+    shell_.ClearStatusField();
     return;
   }
   const int new_value = protocol_.ReadCell(protocol::kCalibrationCell);
@@ -96,7 +87,8 @@ void ChipService::CalibrateOscillator(ui::Window& window) {
   const std::string report = app::FormatInt("correct: %02X", calibration) + "\n\n" +
                              app::FormatInt("old: %02X", old_value) + "\n" +
                              app::FormatInt("new: %02X", new_value);
-  shell_.Message(nullptr, report, new_value == calibration ? kSuccessCaption : kNotCorrectCaption);
+  shell_.Message(nullptr, report,
+                 new_value == calibration ? kCalibratedCaption : kNotCalibratedCaption);
 }
 
 }  // namespace orv::firmware

@@ -13,6 +13,12 @@
 
 namespace orv::firmware {
 
+// The captions of the boxes that end each command; the command line tells
+// the results by them.
+inline constexpr const char* kInfoCaption = "Info:";
+inline constexpr const char* kCalibratedCaption = "calibration successful!";
+inline constexpr const char* kNotCalibratedCaption = "calibration not correct!";
+
 class ChipService {
  public:
   ChipService(IspProgrammer& isp, protocol::SetupProtocol& protocol, app::Shell& shell)
@@ -24,9 +30,6 @@ class ChipService {
   void ControllerInfo(ui::Window& window);
 
  private:
-  // The StatusField blank and disabled, as a stopped command leaves it.
-  void ClearStatus();
-
   IspProgrammer& isp_;
   protocol::SetupProtocol& protocol_;
   app::Shell& shell_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/text_format.h"
+#include "protocol/parameter_map.h"
 
 namespace orv::firmware {
 namespace {
@@ -37,12 +38,6 @@ void FirmwareUpdate::ShowInStatus(std::string_view text, bool enable) {
   shell_.RepaintCurrent();
 }
 
-void FirmwareUpdate::ClearStatus() {
-  shell_.SetStatusField(" ");
-  shell_.EnableStatusField(false);
-  shell_.RepaintCurrent();
-}
-
 void FirmwareUpdate::Message(std::string_view text, std::string_view caption) {
   shell_.Message(nullptr, text, caption);
 }
@@ -64,7 +59,7 @@ void FirmwareUpdate::RestartIntoBootLoader() {
 
 void FirmwareUpdate::ReadWriteError() {
   Message("Read/write error!");
-  ClearStatus();
+  shell_.ClearStatusField();
 }
 
 void FirmwareUpdate::Run(ui::Window& window) {
@@ -95,13 +90,13 @@ void FirmwareUpdate::Run(ui::Window& window) {
   if (protocol_.ConnectSetup() != 0) return;
   ShowInStatus("connected", false);
 
-  if (protocol_.ReadCell(kRcSetupCell) != kRcSetupDone) {
+  if (protocol_.ReadCell(protocol::kRcSetupMarkerCell) != protocol::kRcSetupMarker) {
     Message("Available after setup with RC!");
-    ClearStatus();
+    shell_.ClearStatusField();
     return;
   }
-  const int high = protocol_.ReadCell(kVersionHighCell);
-  const int low = protocol_.ReadCell(kVersionLowCell);
+  const int high = protocol_.ReadCell(protocol::kControllerTypeCell);
+  const int low = protocol_.ReadCell(protocol::kVersionByteCell);
   form_.version_word = high * 256 + low;
   Update(files);
 }
@@ -109,21 +104,22 @@ void FirmwareUpdate::Run(ui::Window& window) {
 void FirmwareUpdate::Update(UpdateFiles& files) {
   UpdateState& state = update_file_.state();
   const int controller_type = form_.ControllerType();
-  if (form_.version_word == settings::kVersionWordRefused) {
+  if (form_.version_word == protocol::kVersionWordRefused) {
     if (!Ask(kNoSetupQuestion)) {
-      ClearStatus();
+      shell_.ClearStatusField();
       return;
     }
   } else {
-    if (controller_type != kControllerType20 && controller_type != kControllerType21) {
+    if (controller_type != protocol::kControllerType20 &&
+        controller_type != protocol::kControllerType21) {
       Message(kNotSuitable);
-      form_.version_word = settings::kVersionWordRefused;
+      form_.version_word = protocol::kVersionWordRefused;
       return;
     }
     const CompatibleVersions versions = VersionsFromName(state.update_file_name);
     if (versions[0] != form_.version_word && versions[1] != form_.version_word) {
       Message("File not compatible!");
-      ClearStatus();
+      shell_.ClearStatusField();
       return;
     }
   }
@@ -131,7 +127,7 @@ void FirmwareUpdate::Update(UpdateFiles& files) {
   files.update = OpenFile(state.update_path, "rb");
   if (!files.update) {
     Message("file error 1 !");
-    ClearStatus();
+    shell_.ClearStatusField();
     return;
   }
   unsigned char head[2 * 4] = {};
@@ -139,11 +135,11 @@ void FirmwareUpdate::Update(UpdateFiles& files) {
   files.CloseAll();
   const bool plain = head_read > kKindByteOffset && head[kKindByteOffset] == kRecordColon;
   if (!plain && update_file_.CheckUpdateFile(controller_type) != 0) {
-    ClearStatus();
+    shell_.ClearStatusField();
     return;
   }
   if (!Ask("Start Update?")) {
-    ClearStatus();
+    shell_.ClearStatusField();
     return;
   }
 
@@ -157,7 +153,7 @@ void FirmwareUpdate::Update(UpdateFiles& files) {
     files.update = OpenFile(state.update_path, "r");
     if (!files.update) {
       Message("file error 2 !");
-      ClearStatus();
+      shell_.ClearStatusField();
       return;
     }
     // Counted first, so that a plain file shows its progress too.
@@ -168,7 +164,7 @@ void FirmwareUpdate::Update(UpdateFiles& files) {
     files.update = OpenFile(state.update_path, "rb");
     if (!files.update) {
       Message("file error 3 !");
-      ClearStatus();
+      shell_.ClearStatusField();
       return;
     }
     progress.record_total = CountScrambledRecords(files.update.get());
@@ -176,13 +172,13 @@ void FirmwareUpdate::Update(UpdateFiles& files) {
     // Sets the rolling key back to its start. A file that no longer passes
     // has changed since its first check: nothing of it is sent.
     if (update_file_.CheckUpdateFile(controller_type) != 0) {
-      ClearStatus();
+      shell_.ClearStatusField();
       return;
     }
     files.update = OpenFile(state.update_path, "rb");
     if (!files.update) {
       Message("file error 3 !");
-      ClearStatus();
+      shell_.ClearStatusField();
       return;
     }
     if (!files.temp.Open(update_file_.TempFilePath())) {
@@ -206,13 +202,13 @@ void FirmwareUpdate::SendRecords(UpdateFiles& files, Progress& progress) {
     if (record.kind == ParsedRecord::Kind::kMissingColon) {
       files.CloseAll();
       Message("file error 5 !");
-      ClearStatus();
+      shell_.ClearStatusField();
       return;
     }
     if (record.kind == ParsedRecord::Kind::kBadCharacter) {
       files.CloseAll();
       shell_.SetErrorText("file error 6!");
-      ClearStatus();
+      shell_.ClearStatusField();
       shell_.ReportFailure();
       return;
     }
@@ -241,7 +237,7 @@ void FirmwareUpdate::SendRecords(UpdateFiles& files, Progress& progress) {
   if (current_page == -1) {
     shell_.SetStatusField(" ");
     Message("file error 4 !");
-    ClearStatus();
+    shell_.ClearStatusField();
     return;
   }
   if (boot_.BootWritePage(current_page) != 0) return ReadWriteError();
@@ -251,9 +247,9 @@ void FirmwareUpdate::SendRecords(UpdateFiles& files, Progress& progress) {
   link_.WaitMs(kOkShownMs);
   shell_.EnableStatusField(false);
   shell_.RepaintCurrent();
-  const int lock_byte = protocol_.ReadCell(kLockByteCell);
-  protocol_.WriteCellSilent(kLockByteCell, lock_byte | kRcSetupAllowedBit);
-  form_.version_word = settings::kVersionWordRefused;
+  const int lock_byte = protocol_.ReadCell(protocol::kLockByteCell);
+  protocol_.WriteCellSilent(protocol::kLockByteCell, lock_byte | protocol::kLockRcSetupAllowed);
+  form_.version_word = protocol::kVersionWordRefused;
 }
 
 }  // namespace orv::firmware

@@ -19,12 +19,6 @@
 
 namespace orv::firmware {
 
-inline constexpr int kRcSetupCell = 12;
-inline constexpr int kRcSetupDone = 102;
-inline constexpr int kLockByteCell = 13;
-inline constexpr int kVersionHighCell = 32;
-inline constexpr int kVersionLowCell = 33;
-inline constexpr int kRcSetupAllowedBit = 0x01;
 // One byte names the page on the wire.
 inline constexpr int kHighestPage = 255;
 
@@ -44,7 +38,6 @@ class FirmwareUpdate {
   };
 
   void ShowInStatus(std::string_view text, bool enable);
-  void ClearStatus();
   void Message(std::string_view text, std::string_view caption = "");
   bool Ask(std::string_view text);
   void RestartIntoBootLoader();

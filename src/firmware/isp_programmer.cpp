@@ -40,15 +40,20 @@ int IspProgrammer::IspCommand(int first, int second) {
   return link.rx_value & 0xFFFF;
 }
 
+int IspProgrammer::SerialResetThenRelease() {
+  if (link_.OpenPort() != 0) return 1;
+  link_.SetClock(0);
+  link_.SetDataOut(0);
+  link_.SetReset(ResetLine::kActive);
+  link_.WaitMs(kResetSettleMs);
+  link_.SetReset(ResetLine::kReleased);
+  return 0;
+}
+
 int IspProgrammer::IspResetPulse() {
   link_.CalibrateDelay();
   if (Serial()) {
-    if (link_.OpenPort() != 0) return 1;
-    link_.SetClock(0);
-    link_.SetDataOut(0);
-    link_.SetReset(ResetLine::kActive);
-    link_.WaitMs(kResetSettleMs);
-    link_.SetReset(ResetLine::kReleased);
+    if (SerialResetThenRelease() != 0) return 1;
     link_.WaitMs(kSerialPulseMs);
     link_.SetReset(ResetLine::kActive);
   } else {
@@ -64,12 +69,7 @@ int IspProgrammer::IspResetPulse() {
 
 int IspProgrammer::IspLongRestart() {
   if (Serial()) {
-    if (link_.OpenPort() != 0) return 1;
-    link_.SetClock(0);
-    link_.SetDataOut(0);
-    link_.SetReset(ResetLine::kActive);
-    link_.WaitMs(kResetSettleMs);
-    link_.SetReset(ResetLine::kReleased);
+    if (SerialResetThenRelease() != 0) return 1;
     link_.WaitMs(kLongRunMs);
   } else {
     link_.SetLinesIdle();

@@ -58,6 +58,9 @@ class IspProgrammer {
  private:
   bool Serial() const { return link_.state().port_kind == link::PortKind::kSerial; }
   int EchoByte() const { return state_.enable_answer >> 8; }
+  // Serial adapter: opens the port, clock and data low, holds reset for
+  // 100 ms, then releases it; 1 when the port cannot be opened.
+  int SerialResetThenRelease();
   void ClockPulse();
   // Identification once an enable was echoed.
   int Identify();

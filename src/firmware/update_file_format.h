@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "protocol/parameter_map.h"
+
 namespace orv::firmware {
 
 inline constexpr std::uint32_t kTypeKey20 = 0x6B3D9A17;  // ControllerType 0x20
@@ -25,8 +27,8 @@ inline constexpr std::uint32_t kTypeKey21 = 0x2C5E81F3;  // ControllerType 0x21
 inline constexpr std::uint32_t kSeedAddend = 0x13579BDF;
 inline constexpr std::uint32_t kKeyStep = 0x9E3779B9;
 
-inline constexpr int kControllerType20 = 0x20;
-inline constexpr int kControllerType21 = 0x21;
+using protocol::kControllerType20;
+using protocol::kControllerType21;
 
 inline constexpr std::size_t kHeaderBytes = 160;
 inline constexpr std::size_t kRecordBytes = 8;

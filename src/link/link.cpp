@@ -256,6 +256,12 @@ void Link::ExchangeByte() {
   state_.rx_value &= 0xFF;
 }
 
+int Link::SendByte(int byte) {
+  state_.tx_value = byte;
+  ExchangeByte();
+  return state_.rx_value;
+}
+
 void Link::ExchangeWord() {
   for (int bit = 15; bit >= 0; --bit) BitCycle((state_.tx_value >> bit) & 1);
 }

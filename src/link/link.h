@@ -58,6 +58,9 @@ class Link {
   // Bit exchange of TxValue and RxValue.
   void ExchangeByte();
   void ExchangeWord();
+  // One byte of the setup and boot loader framing: TxValue = `byte`, then
+  // ExchangeByte. Returns RxValue, the answer to the byte before.
+  int SendByte(int byte);
 
   // One poll of the data-in line, as BitDelay and CalibrateDelay count them.
   void Poll();

@@ -50,12 +50,13 @@ inline constexpr int kMemory1FirstCell = 40;  // 40..47
 inline constexpr int kMemory2FirstCell = 50;  // 50..57
 inline constexpr int kLogFillFirstCell = 59;  // 59..63, ControllerType 0x40
 inline constexpr int kLogFillLastCell = 63;
+inline constexpr int kLogFill = 255;  // what the log Write leaves in 59..63
 
 // Values with a special meaning.
 inline constexpr int kRcSetupMarker = 102;    // cell 12 once set up with the transmitter
 inline constexpr int kRpmControlMarker = 85;  // cell 11 while RPM control is set up
 inline constexpr int kEmptyMemory = 255;      // chopping code of an empty model memory
-inline constexpr int kSoftwareVersion = 32;  // ours; cell 35 above it needs a newer program
+inline constexpr int kSoftwareVersion = 32;   // ours; cell 35 above it needs a newer program
 // VersionWord above this: no settings have been read.
 inline constexpr int kSettingsReadLimit = 40000;
 inline constexpr int kVersionWordAtStart = 50000;
@@ -83,6 +84,12 @@ inline constexpr bool RefusesReducePowerWithRpmControl(int version_word) {
 // ControllerTypes 0x20 to 0x2F.
 inline constexpr bool IsType2x(int version_word) {
   return (version_word & 0xF000) == 0x2000;
+}
+// The locks of the LockByte exist from version 3 on, except on the
+// ControllerTypes 0x80 to 0x8F.
+inline constexpr int kFirstVersionWithLocks = 3;
+inline constexpr bool HasLocks(int version_word) {
+  return (version_word & 0x0FFF) >= kFirstVersionWithLocks && (version_word & 0xF000) != 0x8000;
 }
 
 // The eight settings kept as main settings and in each model memory.
@@ -117,6 +124,11 @@ inline constexpr std::uint8_t kOptionFreeWheeling = 0x10;
 inline constexpr std::uint8_t kOptionRpmControl = 0x20;  // main settings only
 inline constexpr std::uint8_t kOptionBrake = 0x40;
 inline constexpr std::uint8_t kOptionBlockedMotor = 0x80;
+
+// LockByte bits. RC setup allowed clear: the setup with the transmitter is
+// locked.
+inline constexpr std::uint8_t kLockRcSetupAllowed = 0x01;
+inline constexpr std::uint8_t kLockTestprogramLocked = 0x02;
 
 // FeatureByte bits: what the firmware offers.
 inline constexpr std::uint8_t kFeatureChopping156 = 0x01;

@@ -1,7 +1,5 @@
 #include "protocol/setup_protocol.h"
 
-#include "resources/control_ids.h"
-
 namespace orv::protocol {
 namespace {
 
@@ -12,13 +10,8 @@ constexpr std::uint32_t kBootWaitMs = 500;
 
 }  // namespace
 
-void SetupProtocol::Send(int byte) {
-  link_.state().tx_value = byte;
-  link_.ExchangeByte();
-}
-
 int SetupProtocol::Handshake() {
-  Send(kHandshakeRequest);
+  link_.SendByte(kHandshakeRequest);
   link_.state().rx_value = 0;
   link_.ExchangeByte();
   return link_.state().rx_value;
@@ -41,18 +34,12 @@ void SetupProtocol::RestartFirmware() {
 
 int SetupProtocol::ConnectSetup() {
   const int first = Handshake();
-  if (ui::Window* window = shell_.current_window()) {
-    window->SetItemText(res::kStatusField, " ");
-    window->Repaint();
-  }
+  shell_.SetStatusField(" ");
+  shell_.RepaintCurrent();
   if (first != kHandshakeAnswer) {
     if (link_.DetectAdapter() != 0) {
       shell_.Message(nullptr, shell_.state().error_text, "Error");
-      if (ui::Window* window = shell_.current_window()) {
-        window->SetItemText(res::kStatusField, " ");
-        window->EnableItem(res::kStatusField, false);
-        window->Repaint();
-      }
+      shell_.ClearStatusField();
       return 1;
     }
     RestartFirmware();
@@ -70,26 +57,26 @@ int SetupProtocol::ConnectSetup() {
 }
 
 int SetupProtocol::ReadCell(int address) {
-  Send(kReadCellCommand);
+  link_.SendByte(kReadCellCommand);
   link_.WaitMs(kByteGapMs);
   link_.WaitMs(kByteGapMs);
-  Send(address);
+  link_.SendByte(address);
   link_.WaitMs(kByteGapMs);
-  Send(0);
+  link_.SendByte(0);
   return link_.state().rx_value & 0xFF;
 }
 
 int SetupProtocol::WriteCellSilent(int address, int value) {
   const int v = value & 0xFF;
   link_.WaitMs(kByteGapMs);
-  Send(kWriteCellCommand);
+  link_.SendByte(kWriteCellCommand);
   link_.WaitMs(kByteGapMs);
-  Send(address);
+  link_.SendByte(address);
   link_.WaitMs(kByteGapMs);
-  Send(v);
+  link_.SendByte(v);
   link_.WaitMs(kByteGapMs);
   link_.WaitMs(kWriteSettleMs);
-  Send(0);
+  link_.SendByte(0);
   link_.state().tx_value = v;
   return link_.state().rx_value != v ? 1 : 0;
 }

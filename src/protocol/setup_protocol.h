@@ -39,8 +39,6 @@ class SetupProtocol {
   link::Link& link() { return link_; }
 
  private:
-  void Send(int byte);
-
   link::Link& link_;
   app::Shell& shell_;
 };

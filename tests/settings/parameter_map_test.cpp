@@ -80,6 +80,13 @@ TEST(ParameterMap, VersionWordGates) {
   EXPECT_TRUE(RefusesReducePowerWithRpmControl(0x8000));
   EXPECT_TRUE(RefusesReducePowerWithRpmControl(kVersionWordAtStart));
   EXPECT_TRUE(RefusesReducePowerWithRpmControl(kVersionWordRefused));
+  // Locks: the same twelve bits from 3 on, but never on ControllerTypes 0x80..0x8F.
+  EXPECT_FALSE(HasLocks(0x2002));
+  EXPECT_TRUE(HasLocks(0x2003));
+  EXPECT_TRUE(HasLocks(0x2102));
+  EXPECT_FALSE(HasLocks(0x8005));
+  EXPECT_FALSE(HasLocks(0x8F05));
+  EXPECT_TRUE(HasLocks(0x9005));
 }
 
 TEST(ParameterMap, TimingAndChoppingCodes) {
