@@ -146,6 +146,11 @@ void Controller::OnByte(std::uint8_t byte, std::uint64_t t_ns) {
       break;
     case Decode::kReadAddress:
       address_ = byte;
+      if (leak_pending_ && faults_.leaky_cell && faults_.leaky_cell->cell == byte) {
+        if (write_) Advance(write_->done_ns);
+        model_.cells[byte] = faults_.leaky_cell->value;
+        leak_pending_ = false;
+      }
       log_.push_back({DecodedCommand::Kind::kRead, byte, Cell(byte, t_ns)});
       reply_ = ReplySource::OfCell(byte);
       decode_ = Decode::kDone;
@@ -163,6 +168,7 @@ void Controller::OnByte(std::uint8_t byte, std::uint64_t t_ns) {
       }
       if (write_) Advance(write_->done_ns);
       write_ = PendingWrite{address_, stored, t_ns + model_.eeprom_write_ns};
+      if (faults_.leaky_cell && faults_.leaky_cell->cell == address_) leak_pending_ = true;
       reply_ = ReplySource::OfCell(address_);
       decode_ = Decode::kDone;
       break;

@@ -73,6 +73,13 @@ struct Faults {
     std::uint8_t answer = 0;
   };
   std::optional<WrongHandshake> wrong_handshake;
+  // A cell that does not keep what is written: the write's own read-back
+  // sees the new value, the next read command finds `value`.
+  struct LeakyCell {
+    int cell = 0;
+    std::uint8_t value = 0;
+  };
+  std::optional<LeakyCell> leaky_cell;
 };
 
 // Levels the PC drives. `reset_released` true lets the controller run.
@@ -158,6 +165,7 @@ class Controller {
   std::uint64_t last_byte_ns_ = 0;
   std::uint8_t last_byte_ = 0;
   int address_ = 0;
+  bool leak_pending_ = false;  // the leaky cell was written since its last read
 
   // One EEPROM write in progress.
   struct PendingWrite {

@@ -97,6 +97,16 @@ TEST(IspCalibration, WritesTheCalibrationByteAndReportsOldAndNew) {
   }
 }
 
+TEST(IspCalibration, CellThatLosesTheValueIsReportedNotCorrect) {
+  sim::AvrModel avr;
+  avr.calibration = 0xA5;
+  IspRig rig(avr, Adapter::kSerial, WithCell15(0x9C));
+  rig.rig().controller().faults().leaky_cell = sim::Faults::LeakyCell{15, 0x9C};
+  ASSERT_TRUE(rig.main().ChooseMenu(res::kCalibrateItem));
+  EXPECT_EQ(Boxes(rig), (std::vector<Box>{
+                            {"correct: A5\n\nold: 9C\nnew: 9C", "calibration not correct!", 0}}));
+}
+
 TEST(IspCalibration, ErasedChipIsCalibratedAfterItsWarning) {
   sim::AvrModel avr;
   avr.signature = {0xFF, 0xFF, 0xFF};
