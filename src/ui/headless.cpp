@@ -13,7 +13,7 @@ HeadlessWindow::HeadlessWindow(const resources::DialogTemplate& dialog,
   for (const Control& control : dialog.controls) {
     if (control.id == resources::kStatic) continue;
     ControlState& state = controls_[control.id];
-    state.spec = &control;
+    state.control = &control;
     state.text = std::string(control.caption);
     state.enabled = (control.flags & resources::kDisabled) == 0;
     state.visible = (control.flags & resources::kHidden) == 0;
@@ -49,13 +49,13 @@ void HeadlessWindow::SetItemText(int id, std::string_view text) {
   ControlState* state = Find(id);
   if (state == nullptr || state->text == text) return;
   state->text = std::string(text);
-  if (state->spec->kind == ControlKind::kComboBox) {
+  if (state->control->kind == ControlKind::kComboBox) {
     state->selection = kNoSelection;
     for (std::size_t i = 0; i < state->items.size(); ++i) {
       if (state->items[i] == text) state->selection = static_cast<int>(i);
     }
   }
-  if ((state->spec->flags & resources::kNotifyChange) != 0) handler_.OnCommand(*this, id);
+  if ((state->control->flags & resources::kNotifyChange) != 0) handler_.OnCommand(*this, id);
 }
 
 void HeadlessWindow::EnableItem(int id, bool enabled) {
@@ -78,9 +78,9 @@ bool HeadlessWindow::IsItemChecked(int id) const {
 
 void HeadlessWindow::ComboAdd(int id, std::string_view text) {
   ControlState* state = Find(id);
-  if (state == nullptr || state->spec->kind != ControlKind::kComboBox) return;
+  if (state == nullptr || state->control->kind != ControlKind::kComboBox) return;
   int position = static_cast<int>(state->items.size());
-  if ((state->spec->flags & resources::kSorted) != 0) {
+  if ((state->control->flags & resources::kSorted) != 0) {
     position = SortedInsertPosition(state->items, text);
   }
   state->items.insert(state->items.begin() + position, std::string(text));
@@ -89,7 +89,7 @@ void HeadlessWindow::ComboAdd(int id, std::string_view text) {
 
 void HeadlessWindow::ComboSelect(int id, int index) {
   ControlState* state = Find(id);
-  if (state == nullptr || state->spec->kind != ControlKind::kComboBox) return;
+  if (state == nullptr || state->control->kind != ControlKind::kComboBox) return;
   if (index < 0 || index >= static_cast<int>(state->items.size())) {
     state->selection = kNoSelection;
     state->text.clear();
@@ -132,17 +132,17 @@ bool HeadlessWindow::Usable(const ControlState* state) const {
 bool HeadlessWindow::Click(int id) {
   ControlState* state = Find(id);
   if (!Usable(state)) return false;
-  switch (state->spec->kind) {
+  switch (state->control->kind) {
     case ControlKind::kCheckBox:
       state->checked = !state->checked;
       break;
     case ControlKind::kRadioButton:
       // Grouped radios are kept exclusive by the window; the others are
       // checked only by their command.
-      if (state->spec->radio_group > 0) {
+      if (state->control->radio_group > 0) {
         for (auto& [other_id, other] : controls_) {
-          if (other.spec->kind == ControlKind::kRadioButton &&
-              other.spec->radio_group == state->spec->radio_group) {
+          if (other.control->kind == ControlKind::kRadioButton &&
+              other.control->radio_group == state->control->radio_group) {
             other.checked = other_id == id;
           }
         }
@@ -168,11 +168,11 @@ bool HeadlessWindow::ChooseMenu(int id) {
 
 bool HeadlessWindow::Type(int id, std::string_view text) {
   ControlState* state = Find(id);
-  if (!Usable(state) || state->spec->kind != ControlKind::kEdit ||
-      (state->spec->flags & resources::kReadOnly) != 0) {
+  if (!Usable(state) || state->control->kind != ControlKind::kEdit ||
+      (state->control->flags & resources::kReadOnly) != 0) {
     return false;
   }
-  std::string typed = (state->spec->flags & resources::kDigitsOnly) != 0
+  std::string typed = (state->control->flags & resources::kDigitsOnly) != 0
                           ? DigitsOnly(text)
                           : std::string(text);
   SetItemText(id, typed);
@@ -181,7 +181,7 @@ bool HeadlessWindow::Type(int id, std::string_view text) {
 
 bool HeadlessWindow::TypeCombo(int id, std::string_view text) {
   ControlState* state = Find(id);
-  if (!Usable(state) || state->spec->kind != ControlKind::kComboBox) return false;
+  if (!Usable(state) || state->control->kind != ControlKind::kComboBox) return false;
   state->text = std::string(text);
   state->selection = kNoSelection;
   for (std::size_t i = 0; i < state->items.size(); ++i) {
@@ -192,7 +192,7 @@ bool HeadlessWindow::TypeCombo(int id, std::string_view text) {
 
 bool HeadlessWindow::PickCombo(int id, int index) {
   ControlState* state = Find(id);
-  if (!Usable(state) || state->spec->kind != ControlKind::kComboBox) return false;
+  if (!Usable(state) || state->control->kind != ControlKind::kComboBox) return false;
   if (index < 0 || index >= static_cast<int>(state->items.size())) return false;
   ComboSelect(id, index);
   return true;

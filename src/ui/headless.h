@@ -64,7 +64,7 @@ class HeadlessWindow final : public Window {
 
  private:
   struct ControlState {
-    const resources::Control* spec = nullptr;
+    const resources::Control* control = nullptr;
     std::string text;
     bool enabled = true;
     bool visible = true;
