@@ -178,8 +178,7 @@ int RunParent(int argc, char** argv) {
   std::printf("%-12s %10.1f %10.1f %10ld\n", "bare dialog", Median(bare_shown_ms), Median(bare_ms),
               Median(bare_kb));
   std::printf("ratio        %10.2f %10.2f %10.2f   (target <= %.1f on painted ms and VmRSS: %s)\n",
-              Median(main_shown_ms) / Median(bare_shown_ms), time_ratio, memory_ratio,
-              kTargetRatio,
+              Median(main_shown_ms) / Median(bare_shown_ms), time_ratio, memory_ratio, kTargetRatio,
               time_ratio <= kTargetRatio && memory_ratio <= kTargetRatio ? "met" : "missed");
   return 0;
 }
