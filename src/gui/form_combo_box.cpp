@@ -1,5 +1,7 @@
 #include "gui/form_combo_box.h"
 
+#include <QCompleter>
+#include <QLineEdit>
 #include <string>
 #include <vector>
 
@@ -8,7 +10,14 @@
 namespace orv::gui {
 
 FormComboBox::FormComboBox(bool sorted, QWidget* parent) : QComboBox(parent), sorted_(sorted) {
-  setEditable(true);
+  // An edit field of our own rather than setEditable(true): that one also
+  // builds the drop-down list at once (it is built when first needed) and a
+  // completer on the box's model, dropped again right below.
+  auto* edit = new QLineEdit(this);
+  edit->setPalette(palette());
+  QCompleter placeholder;
+  edit->setCompleter(&placeholder);
+  setLineEdit(edit);
   setInsertPolicy(QComboBox::NoInsert);
   // No completer: no inline completion, and the box's own matching of the
   // typed text on Enter or focus-out stays exact (with a completer it would

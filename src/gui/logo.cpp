@@ -1,11 +1,41 @@
 #include "gui/logo.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace orv::gui {
+namespace {
+
+constexpr int kSmallestPixels = 6;
+
+QFont LogoFont(int pixels) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setBold(true);
+  font.setPixelSize(pixels);
+  return font;
+}
+
+// Measured on the device painted on: a font's engine is kept per device.
+int Advance(const QString& text, int pixels, QPaintDevice* device) {
+  return QFontMetrics(LogoFont(pixels), device).horizontalAdvance(text);
+}
+
+// The size for `text` in `width`: `largest` if it fits there, else the size
+// the width at `largest` points to (advances grow with the size), smaller
+// still if that does not fit; never below kSmallestPixels. Every size tried
+// costs a font engine, and the one picked is the one painted with.
+int FittingSize(const QString& text, qreal width, int largest, QPaintDevice* device) {
+  const int advance = Advance(text, largest, device);
+  if (advance <= width || largest <= kSmallestPixels) return largest;
+  int size = qBound(kSmallestPixels, static_cast<int>(largest * width / advance), largest - 1);
+  while (size > kSmallestPixels && Advance(text, size, device) > width) --size;
+  return size;
+}
+
+}  // namespace
 
 QPixmap PaintLogo(const QSize& size) {
   QPixmap pixmap(size);
@@ -40,15 +70,9 @@ QPixmap PaintLogo(const QSize& size) {
 
   // The name beside it, as large as fits.
   const QRectF text_box(x0 + h * 0.55, frame.top(), frame.right() - x0 - h * 0.6, h);
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setBold(true);
-  font.setPixelSize(qMax(6, static_cast<int>(h * 0.42)));
-  painter.setFont(font);
   const QString name = QStringLiteral("ORVENTA");
-  while (font.pixelSize() > 6 && painter.fontMetrics().horizontalAdvance(name) > text_box.width()) {
-    font.setPixelSize(font.pixelSize() - 1);
-    painter.setFont(font);
-  }
+  const int largest = qMax(kSmallestPixels, static_cast<int>(h * 0.42));
+  painter.setFont(LogoFont(FittingSize(name, text_box.width(), largest, &pixmap)));
   painter.setPen(Qt::white);
   painter.drawText(text_box, Qt::AlignCenter, name);
   return pixmap;

@@ -6,11 +6,16 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "gui/form_style.h"
 #include "gui/input_blocker.h"
 #include "gui/qt_text.h"
 #include "gui/qt_window.h"
 
 namespace orv::gui {
+
+QtDesktop::QtDesktop() {
+  FormStyle::Install();
+}
 
 QWidget* QtDesktop::WidgetOf(ui::Window* window) {
   return dynamic_cast<QtWindow*>(window);

@@ -23,6 +23,9 @@ class QtWindow;
 
 class QtDesktop final : public ui::Desktop {
  public:
+  // Installs the program's widget style (FormStyle) on the application.
+  QtDesktop();
+
   ui::Answer MessageBox(ui::Window* owner, std::string_view text, std::string_view caption,
                         ui::Buttons buttons) override;
   void Beep() override;

@@ -1,10 +1,12 @@
 // The desktop services: message boxes, the file chooser, the document viewer.
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "gui/form_style.h"
 #include "gui/qt_desktop.h"
 #include "gui/qt_window.h"
 #include "gui_test_support.h"
@@ -127,6 +129,25 @@ class DesktopTest : public QObject {
     QCOMPARE(catcher.urls.size(), 1);
     QVERIFY(catcher.urls[0].isLocalFile());
     QCOMPARE(catcher.urls[0].toLocalFile().toStdString(), path);
+  }
+
+  // The extension arrows are read late, but they are the platform style's.
+  void styleDrawsTheBaseStylesExtensionArrows() {
+    QtDesktop desktop;
+    QtDesktop second;
+    QCOMPARE(qApp->findChildren<FormStyle*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+    auto* style = qobject_cast<FormStyle*>(QApplication::style());
+    QVERIFY(style != nullptr);
+    for (QStyle::StandardPixmap arrow :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+      const QIcon own = style->standardIcon(arrow);
+      const QIcon base = style->baseStyle()->standardIcon(arrow);
+      QVERIFY(!own.isNull());
+      QCOMPARE(own.availableSizes(), base.availableSizes());
+      QCOMPARE(own.pixmap(QSize(16, 16)).toImage(), base.pixmap(QSize(16, 16)).toImage());
+      QCOMPARE(own.pixmap(QSize(16, 16), QIcon::Disabled).toImage(),
+               base.pixmap(QSize(16, 16), QIcon::Disabled).toImage());
+    }
   }
 };
 
