@@ -50,18 +50,9 @@ class LockDialogTest : public QObject {
 
  private slots:
   void refusedBeforeAnyRead() {
-    ReadyControllerRig rig("type20_16mhz.json");
-    QtWindow& main = rig.Open();
-    main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
-    ModalScript script(rig.desktop(), kLockDialogTemplate, [](QtWindow&) {});
-    BoxWatcher watcher;
-    ChooseMenuItem(main, kLockFunctionsItem);
-    QVERIFY(watcher.box().seen);
-    QCOMPARE(watcher.box().caption, QString("Error!"));
-    QCOMPARE(watcher.box().text, QString("Read values first!"));
-    QVERIFY(!script.ran());
-    QVERIFY(rig.controller().log().empty());
+    testing::CheckRefusedBeforeAnyRead(
+        "type20_16mhz.json", kLockDialogTemplate,
+        [](QtWindow& main) { ChooseMenuItem(main, kLockFunctionsItem); });
   }
 
   void opensModalOverTheMainWindowReadsWritesAndEnds() {

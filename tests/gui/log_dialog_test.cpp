@@ -65,17 +65,8 @@ class LogDialogTest : public QObject {
 
  private slots:
   void refusedBeforeAnyRead() {
-    ReadyControllerRig rig("type21.json");
-    QtWindow& main = rig.Open();
-    main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
-    ModalScript script(rig.desktop(), kLogDialogTemplate, [](QtWindow&) {});
-    BoxWatcher watcher;
-    ChooseMenuItem(main, kLogFileItem);
-    QVERIFY(watcher.box().seen);
-    QCOMPARE(watcher.box().caption, QString("Error!"));
-    QCOMPARE(watcher.box().text, QString("Read values first!"));
-    QVERIFY(!script.ran());
+    testing::CheckRefusedBeforeAnyRead("type21.json", kLogDialogTemplate,
+                                       [](QtWindow& main) { ChooseMenuItem(main, kLogFileItem); });
   }
 
   void opensModalReadsResetsWritesAndIsDone() {

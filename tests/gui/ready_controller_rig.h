@@ -172,6 +172,24 @@ class ModalScript {
   bool ran_ = false;
 };
 
+// Opening a service dialog before any Read of the settings: the box "Read
+// values first!" (caption "Error!"), no dialog and no traffic.
+inline void CheckRefusedBeforeAnyRead(const char* controller_file, int dialog_template,
+                                      const std::function<void(QtWindow& main)>& open) {
+  ReadyControllerRig rig(controller_file);
+  QtWindow& main = rig.Open();
+  main.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&main));
+  ModalScript script(rig.desktop(), dialog_template, [](QtWindow&) {});
+  BoxWatcher watcher;
+  open(main);
+  QVERIFY(watcher.box().seen);
+  QCOMPARE(watcher.box().caption, QString("Error!"));
+  QCOMPARE(watcher.box().text, QString("Read values first!"));
+  QVERIFY(!script.ran());
+  QVERIFY(rig.controller().log().empty());
+}
+
 // With ORVENTA_SCREENSHOT_DIR set, saves what the window shows (menu bar
 // and client area) as <dir>/<name>.png.
 inline bool SaveScreenshot(QWidget& window, const QString& name) {

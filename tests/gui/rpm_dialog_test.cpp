@@ -87,15 +87,8 @@ class RpmDialogTest : public QObject {
 
  private slots:
   void refusedBeforeAnyRead() {
-    ReadyControllerRig rig("type21.json");
-    QtWindow& main = rig.Open();
-    ModalScript script(rig.desktop(), kRpmDialogTemplate, [](QtWindow&) {});
-    BoxWatcher watcher;
-    Click(main, kRpmSetupButton);
-    QVERIFY(watcher.box().seen);
-    QCOMPARE(watcher.box().caption, QString("Error!"));
-    QCOMPARE(watcher.box().text, QString("Read values first!"));
-    QVERIFY(!script.ran());
+    testing::CheckRefusedBeforeAnyRead("type21.json", kRpmDialogTemplate,
+                                       [](QtWindow& main) { Click(main, kRpmSetupButton); });
   }
 
   void opensModalReadsCalculatesWritesAndIsDone() {
