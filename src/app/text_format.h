@@ -17,7 +17,9 @@ std::string FormatFloat(const char* format, double value);
 // characters of the number taken; nullopt when the text does not begin with
 // a number.
 std::optional<int> ScanInt(std::string_view text, int width);
-// sscanf("%<width>f") into a single-precision float.
+// sscanf("%<width>f") into a single-precision float, decimal numbers only
+// (no "nan", "inf" or hexadecimal); nullopt when the text does not begin
+// with one.
 std::optional<float> ScanFloat(std::string_view text, int width);
 
 // The first ',' becomes '.', so a decimal comma reads as a point.

@@ -410,6 +410,23 @@ TEST(RpmControl, SaveInputChecksThePoleCountAndStoresTheMotorData) {
        "14\0\0"
        "1.00"s,
        "   1"},
+      // Only decimal numbers count: no infinity, NaN or hexadecimal.
+      {"14", "nan", nullptr,
+       "14\0\0"
+       "1.00"s,
+       "   1"},
+      {"14", "inf", nullptr,
+       "14\0\0"
+       "1.00"s,
+       "   1"},
+      {"14", "0x2", nullptr,
+       "14\0\0"
+       "1.00"s,
+       "   1"},
+      {"14", "1.5e1", nullptr,
+       "14\0\0"
+       "15.00"s,
+       "1.5e1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.poles) + " " + c.ratio);
