@@ -40,8 +40,9 @@ void QtDesktop::Beep() {
 }
 
 std::optional<std::string> QtDesktop::ChooseFile(std::string_view title, std::string_view filter) {
-  QWidget* parent = running_.empty() ? nullptr : running_.back();
-  const QString path = QFileDialog::getOpenFileName(parent, ToQt(title), QString(), ToQt(filter));
+  // Like the message boxes without an owner, the chooser belongs to no
+  // window; it is modal to the whole program all the same.
+  const QString path = QFileDialog::getOpenFileName(nullptr, ToQt(title), QString(), ToQt(filter));
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }
