@@ -58,6 +58,8 @@ void FirmwareUpdate::RestartIntoBootLoader() {
 }
 
 void FirmwareUpdate::ReadWriteError() {
+  // The boot loader may be left inside the command that failed.
+  link_.state().command_cut_off = true;
   Message("Read/write error!");
   shell_.ClearStatusField();
 }

@@ -26,6 +26,10 @@ struct LinkState {
   std::int32_t bit_delay_count = 0;
   std::int32_t tx_value = 0;
   std::int32_t rx_value = 0;
+  // A command ended part-way: the controller may still be inside it and
+  // would take the next bytes as its own. The next handshake restarts the
+  // controller through the reset line first.
+  bool command_cut_off = false;
 };
 
 }  // namespace orv::link

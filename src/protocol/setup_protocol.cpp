@@ -11,6 +11,7 @@ constexpr std::uint32_t kBootWaitMs = 500;
 }  // namespace
 
 int SetupProtocol::Handshake() {
+  if (link_.state().command_cut_off) RestartFirmware();
   link_.SendByte(kHandshakeRequest);
   link_.state().rx_value = 0;
   link_.ExchangeByte();
@@ -18,6 +19,7 @@ int SetupProtocol::Handshake() {
 }
 
 void SetupProtocol::RestartFirmware() {
+  link_.state().command_cut_off = false;
   if (link_.state().port_kind == link::PortKind::kSerial) {
     link_.SetReset(link::ResetLine::kActive);
     link_.SetDataOut(1);
@@ -78,7 +80,9 @@ int SetupProtocol::WriteCellSilent(int address, int value) {
   link_.WaitMs(kWriteSettleMs);
   link_.SendByte(0);
   link_.state().tx_value = v;
-  return link_.state().rx_value != v ? 1 : 0;
+  if (link_.state().rx_value == v) return 0;
+  link_.state().command_cut_off = true;
+  return 1;
 }
 
 int SetupProtocol::WriteCell(int address, int value) {

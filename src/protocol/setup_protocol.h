@@ -26,14 +26,18 @@ class SetupProtocol {
   // The cell's value, also left in RxValue. Cannot fail.
   int ReadCell(int address);
   // 0 when the read-back equals the low 8 bits of `value`. Shows nothing.
+  // A failed one marks the command as cut off.
   int WriteCellSilent(int address, int value);
   // As WriteCellSilent; a failure shows "writing error!".
   int WriteCell(int address, int value);
 
   // The handshake pair: 0xFE twice; returns the byte received with the
-  // second.
+  // second. After a command that ended part-way (LinkState::command_cut_off)
+  // it restarts the controller first, so that a half-received write command
+  // never takes the handshake's bytes as its value.
   int Handshake();
   // Reset active, data out high, clock low, 100 ms, released, 500 ms.
+  // Clears command_cut_off.
   void RestartFirmware();
 
   link::Link& link() { return link_; }

@@ -444,6 +444,36 @@ TEST(WriteSettings, FailedChoppingWriteKeepsTheCellsBeforeIt) {
   EXPECT_FALSE(w.IsItemEnabled(kStatusField));
 }
 
+TEST(WriteSettings, ReadRightAfterADropOutChangesNoCell) {
+  // The link drops after any byte of a Write and comes back at once; the
+  // Read that follows must not feed its handshake into a half-received
+  // write command.
+  std::uint64_t write_bytes = 0;
+  {
+    SettingsRig s("type20_16mhz.json");
+    s.ReadMainAndForget();
+    const std::uint64_t start = s.controller().bytes_total();
+    ASSERT_TRUE(s.main().Click(kWriteButton));
+    write_bytes = s.controller().bytes_total() - start;
+  }
+  ASSERT_GT(write_bytes, 0u);
+  for (std::uint64_t n = 0; n < write_bytes; ++n) {
+    SCOPED_TRACE(n);
+    SettingsRig s("type20_16mhz.json");
+    s.ReadMainAndForget();
+    const sim::ControllerModel before = s.controller().model();
+    s.controller().faults().silent_after_bytes = s.controller().bytes_total() + n;
+    ASSERT_TRUE(s.main().Click(kWriteButton));
+    EXPECT_FALSE(Boxes(s.rig.desktop()).empty());
+    s.controller().faults().silent_after_bytes.reset();
+    s.Forget();
+    ASSERT_TRUE(s.main().Click(kReadButton));
+    EXPECT_TRUE(Boxes(s.rig.desktop()).empty());
+    EXPECT_TRUE(WrittenCells(s.controller()).empty());
+    EXPECT_EQ(s.controller().model().cells, before.cells);
+  }
+}
+
 TEST(WriteSettings, ReadBackWaitOutlastsTheEepromWrite) {
   // The read-back comes 25 ms after the value; an EEPROM slower than that
   // (as a shortened wait would be for the 8.5 ms one) reads back stale.
