@@ -1,9 +1,8 @@
 #include "firmware/temp_line_file.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstring>
+
+#include "platform/file_map.h"
 
 namespace orv::firmware {
 
@@ -14,7 +13,7 @@ bool TempLineFile::Open(const std::string& path) {
 }
 
 void TempLineFile::Close() {
-  if (map_ != nullptr) ::munmap(map_, map_size_);
+  if (map_ != nullptr) platform::UnmapFileStart(map_, map_size_);
   map_ = nullptr;
   map_size_ = 0;
   map_failed_ = !map_file_;
@@ -24,17 +23,13 @@ void TempLineFile::Close() {
 bool TempLineFile::Map(std::size_t size) {
   if (map_ != nullptr && map_size_ == size) return true;
   if (map_failed_ || map_ != nullptr) return false;
-  const int fd = ::fileno(file_.get());
-  if (::ftruncate(fd, static_cast<off_t>(size)) == 0) {
-    void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (map != MAP_FAILED) {
-      map_ = static_cast<unsigned char*>(map);
-      map_size_ = size;
-      return true;
-    }
+  map_ = platform::MapFileStart(file_.get(), size);
+  if (map_ == nullptr) {
+    map_failed_ = true;
+    return false;
   }
-  map_failed_ = true;
-  return false;
+  map_size_ = size;
+  return true;
 }
 
 bool TempLineFile::RoundTrip(const unsigned char* bytes, std::size_t size, char* line,
