@@ -115,7 +115,7 @@ void BM_CheckAndDescramble32K(benchmark::State& state) {
   const std::string path = dir.Write("V2105.upd", firmware::PackScrambled(Image(records), 0x21));
   ui::HeadlessDesktop desktop;
   const std::string start_directory = dir.path();
-  app::SetupFile setup_file(start_directory, desktop);
+  shell::SetupFile setup_file(start_directory, desktop);
   firmware::UpdateState update_state;
   firmware::UpdateFile file(update_state, desktop, setup_file, start_directory);
   for (auto _ : state) {

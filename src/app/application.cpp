@@ -16,9 +16,9 @@ Application::Application(const platform::Platform& platform, ui::Desktop& deskto
       protocol_(link_, shell_),
       setup_file_(state_.shell.start_directory, desktop),
       settings_editor_(shell_, protocol_, state_.form, state_.link),
-      lock_functions_(*this),
-      log_file_(*this),
-      rpm_control_(*this),
+      lock_functions_(shell_, protocol_, state_.form, state_.dialogs),
+      log_file_(shell_, protocol_, state_.form),
+      rpm_control_(shell_, protocol_, state_.form, state_.dialogs, setup_file_),
       isp_(state_.isp, link_, shell_),
       chip_service_(isp_, protocol_, shell_),
       update_file_(state_.update, desktop, setup_file_, state_.shell.start_directory),
@@ -37,8 +37,8 @@ int Application::Run() {
 void Application::DriverAccessFailed() {
   // One box per command is enough: the bit loop would otherwise show one
   // for every access before the window ends.
-  if (!driver_error_shown_) {
-    driver_error_shown_ = true;
+  if (!state_.shell.driver_error_shown) {
+    state_.shell.driver_error_shown = true;
     desktop_.MessageBox(nullptr, "Error during driver access!", "Error", ui::Buttons::kOk);
   }
   if (ui::Window* window = shell_.current_window()) window->End(1);

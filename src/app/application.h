@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/setup_file.h"
-#include "app/shell.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/lock_functions.h"
 #include "dialogs/log_file.h"
@@ -23,6 +21,8 @@
 #include "protocol/setup_protocol.h"
 #include "settings/form_state.h"
 #include "settings/settings_editor.h"
+#include "shell/setup_file.h"
+#include "shell/shell.h"
 #include "ui/desktop.h"
 
 namespace orv::app {
@@ -36,7 +36,7 @@ struct AppOptions {
 
 // The program-wide state record; each module owns its part.
 struct AppState {
-  ShellState shell;
+  shell::ShellState shell;
   link::LinkState link;
   settings::FormState form;
   dialogs::DialogsState dialogs;
@@ -61,10 +61,10 @@ class Application final : public link::LinkHost {
   ui::Desktop& desktop() { return desktop_; }
 
   // The modules, in the order they are built.
-  Shell& shell() { return shell_; }
+  shell::Shell& shell() { return shell_; }
   link::Link& link() { return link_; }
   protocol::SetupProtocol& protocol() { return protocol_; }
-  SetupFile& setup_file() { return setup_file_; }
+  shell::SetupFile& setup_file() { return setup_file_; }
   settings::SettingsEditor& settings_editor() { return settings_editor_; }
   dialogs::LockFunctionsDialog& lock_functions() { return lock_functions_; }
   dialogs::LogFileDialog& log_file() { return log_file_; }
@@ -75,7 +75,7 @@ class Application final : public link::LinkHost {
   firmware::FirmwareUpdate& firmware_update() { return firmware_update_; }
 
   // Called at the start of each command of a window.
-  void BeginCommand() { driver_error_shown_ = false; }
+  void BeginCommand() { shell_.BeginCommand(); }
 
   // LinkHost.
   void DriverAccessFailed() override;
@@ -86,10 +86,10 @@ class Application final : public link::LinkHost {
   ui::Desktop& desktop_;
   AppOptions options_;
   AppState state_;
-  Shell shell_;
+  shell::Shell shell_;
   link::Link link_;
   protocol::SetupProtocol protocol_;
-  SetupFile setup_file_;
+  shell::SetupFile setup_file_;
   settings::SettingsEditor settings_editor_;
   dialogs::LockFunctionsDialog lock_functions_;
   dialogs::LogFileDialog log_file_;
@@ -100,7 +100,6 @@ class Application final : public link::LinkHost {
   firmware::FirmwareUpdate firmware_update_;
   // Last: it dispatches to all the modules above.
   MainWindow main_window_;
-  bool driver_error_shown_ = false;
 };
 
 }  // namespace orv::app

@@ -133,7 +133,7 @@ std::string WorkingDirectory() {
 }  // namespace
 
 void MainWindow::OnInit(ui::Window& window) {
-  ShellState& shell = app_.state().shell;
+  shell::ShellState& shell = app_.state().shell;
   shell.main_window = &window;
   window.EnableItem(kStatusField, false);
 

@@ -10,12 +10,12 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/text_format.h"
 #include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
 #include "firmware/update_packer.h"
 #include "protocol/parameter_map.h"
+#include "shell/text_format.h"
 
 namespace orv::cli {
 namespace {
@@ -93,7 +93,7 @@ class PackCommand final : public Command {
     const std::uint32_t last = image->bytes.rbegin()->first;
     if (last >= kFirstAddressPastBootLoader) {
       context.env().err << "orventa: pack: " << image_ << ": the image reaches address 0x"
-                        << app::FormatInt("%04X", static_cast<int>(last))
+                        << shell::FormatInt("%04X", static_cast<int>(last))
                         << "; the boot loader takes addresses below 0x4000 only\n";
       return kExitUsage;
     }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/setup_file.h"
+#include "shell/setup_file.h"
 
 namespace orv::dialogs {
 
@@ -13,7 +13,7 @@ struct DialogsState {
   std::uint8_t lock_byte = 0;
   // Pole count and gear ratio as last loaded from the setup file; kept when
   // the file cannot be opened.
-  app::MotorData motor;
+  shell::MotorData motor;
 };
 
 }  // namespace orv::dialogs

@@ -4,17 +4,19 @@
 // FeatureByte and the main window's version field.
 #pragma once
 
+#include "dialogs/dialogs_state.h"
+#include "protocol/setup_protocol.h"
+#include "settings/form_state.h"
+#include "shell/shell.h"
 #include "ui/desktop.h"
-
-namespace orv::app {
-class Application;
-}
 
 namespace orv::dialogs {
 
 class LockFunctionsDialog final : public ui::DialogHandler {
  public:
-  explicit LockFunctionsDialog(app::Application& app) : app_(app) {}
+  LockFunctionsDialog(shell::Shell& shell, protocol::SetupProtocol& protocol,
+                      settings::FormState& form, DialogsState& state)
+      : shell_(shell), protocol_(protocol), form_(form), state_(state) {}
 
   // Main window command 1202: runs the dialog modally over `main`, or
   // refuses with "Read values first!".
@@ -27,7 +29,10 @@ class LockFunctionsDialog final : public ui::DialogHandler {
   void Read(ui::Window& window);
   void Write(ui::Window& window);
 
-  app::Application& app_;
+  shell::Shell& shell_;
+  protocol::SetupProtocol& protocol_;
+  settings::FormState& form_;
+  DialogsState& state_;
 };
 
 }  // namespace orv::dialogs

@@ -2,12 +2,11 @@
 
 #include <array>
 
-#include "app/application.h"
-#include "app/text_format.h"
 #include "dialogs/service_dialog.h"
 #include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "resources/log_dialog.h"
+#include "shell/text_format.h"
 
 namespace orv::dialogs {
 namespace {
@@ -41,12 +40,12 @@ constexpr std::size_t kCounterChars = 3;
 }  // namespace
 
 void LogFileDialog::Open(ui::Window& main) {
-  if (!MayOpenServiceDialog(app_, main)) return;
-  app_.desktop().RunModal(resources::LogDialogTemplate(), &main, *this);
+  if (!MayOpenServiceDialog(shell_, form_, main)) return;
+  shell_.desktop().RunModal(resources::LogDialogTemplate(), &main, *this);
 }
 
 void LogFileDialog::OnCommand(ui::Window& window, int id) {
-  app_.BeginCommand();
+  shell_.BeginCommand();
   switch (CommandId(id)) {
     case kLogReadButton:
       Read(window);
@@ -59,7 +58,7 @@ void LogFileDialog::OnCommand(ui::Window& window, int id) {
       break;
     case kOkCommand:
     case kCancelCommand:
-      CloseClearingMainStatus(app_, window, CommandId(id));
+      CloseClearingMainStatus(shell_, window, CommandId(id));
       break;
     default:
       break;
@@ -67,18 +66,18 @@ void LogFileDialog::OnCommand(ui::Window& window, int id) {
 }
 
 void LogFileDialog::Read(ui::Window& window) {
-  protocol::SetupProtocol& protocol = app_.protocol();
+  protocol::SetupProtocol& protocol = protocol_;
   if (protocol.ConnectSetup() != 0) return;
   // The blocked-motor counter is read even where the firmware lacks it, so
   // the field shows whatever the cell holds.
   for (const Counter& counter : kCounters) {
-    window.SetItemText(counter.field, app::FormatInt("%2d", protocol.ReadCell(counter.cell)));
+    window.SetItemText(counter.field, shell::FormatInt("%2d", protocol.ReadCell(counter.cell)));
   }
   protocol.link().WaitMs(kSettleMs);
   window.EnableItem(kLogResetButton, true);
   window.EnableItem(kLogWriteButton, true);
   window.Repaint();
-  app_.desktop().Beep();
+  shell_.desktop().Beep();
 }
 
 void LogFileDialog::Reset(ui::Window& window) {
@@ -86,8 +85,8 @@ void LogFileDialog::Reset(ui::Window& window) {
 }
 
 void LogFileDialog::Write(ui::Window& window) {
-  protocol::SetupProtocol& protocol = app_.protocol();
-  const settings::FormState& form = app_.state().form;
+  protocol::SetupProtocol& protocol = protocol_;
+  const settings::FormState& form = form_;
   if (protocol.ConnectSetup() != 0) return;
 
   const std::size_t written =
@@ -95,19 +94,19 @@ void LogFileDialog::Write(ui::Window& window) {
   for (std::size_t i = 0; i < written; ++i) {
     const int value = ReadFieldNumber(window, kCounters[i].field, kCounterChars, 3);
     if (protocol.WriteCell(kCounters[i].cell, value) != 0) {
-      ShowSecondWritingError(app_);
+      ShowSecondWritingError(shell_);
       return;
     }
   }
   if (form.ControllerType() == protocol::kControllerType40) {
     for (int cell : kErasedCells) {
       if (protocol.WriteCell(cell, protocol::kLogFill) != 0) {
-        ShowSecondWritingError(app_);
+        ShowSecondWritingError(shell_);
         return;
       }
     }
   }
-  app_.desktop().Beep();
+  shell_.desktop().Beep();
 }
 
 }  // namespace orv::dialogs

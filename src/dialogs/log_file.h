@@ -2,17 +2,18 @@
 // counters, resets the shown values and writes them back.
 #pragma once
 
+#include "protocol/setup_protocol.h"
+#include "settings/form_state.h"
+#include "shell/shell.h"
 #include "ui/desktop.h"
-
-namespace orv::app {
-class Application;
-}
 
 namespace orv::dialogs {
 
 class LogFileDialog final : public ui::DialogHandler {
  public:
-  explicit LogFileDialog(app::Application& app) : app_(app) {}
+  LogFileDialog(shell::Shell& shell, protocol::SetupProtocol& protocol,
+                const settings::FormState& form)
+      : shell_(shell), protocol_(protocol), form_(form) {}
 
   // Main window command 1227: runs the dialog modally over `main`, or
   // refuses with "Read values first!".
@@ -26,7 +27,9 @@ class LogFileDialog final : public ui::DialogHandler {
   void Reset(ui::Window& window);
   void Write(ui::Window& window);
 
-  app::Application& app_;
+  shell::Shell& shell_;
+  protocol::SetupProtocol& protocol_;
+  const settings::FormState& form_;
 };
 
 }  // namespace orv::dialogs

@@ -2,12 +2,11 @@
 
 #include <optional>
 
-#include "app/application.h"
-#include "app/text_format.h"
 #include "dialogs/service_dialog.h"
 #include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "resources/rpm_dialog.h"
+#include "shell/text_format.h"
 
 namespace orv::dialogs {
 namespace {
@@ -39,12 +38,12 @@ constexpr int kFigureFields[] = {kRpmFrequencyField, kRpmElectricalRpmField, kRp
 }  // namespace
 
 void RpmControlDialog::Open(ui::Window& main) {
-  if (!MayOpenServiceDialog(app_, main)) return;
+  if (!MayOpenServiceDialog(shell_, form_, main)) return;
   main.SetItemText(kMaxFrequencyField, "   ");
-  app_.desktop().RunModal(resources::RpmDialogTemplate(), &main, *this);
+  shell_.desktop().RunModal(resources::RpmDialogTemplate(), &main, *this);
   // The closed dialog must not stay the window the link reports to.
-  if (window_ != nullptr && app_.shell().current_window() == window_) {
-    app_.shell().SetCurrentWindow(&main);
+  if (window_ != nullptr && shell_.current_window() == window_) {
+    shell_.SetCurrentWindow(&main);
   }
   window_ = nullptr;
 }
@@ -55,7 +54,7 @@ void RpmControlDialog::OnInit(ui::Window& window) {
 }
 
 void RpmControlDialog::OnCommand(ui::Window& window, int id) {
-  app_.BeginCommand();
+  shell_.BeginCommand();
   switch (CommandId(id)) {
     case kRpmReadButton:
       Read(window);
@@ -79,18 +78,18 @@ void RpmControlDialog::OnCommand(ui::Window& window, int id) {
 }
 
 void RpmControlDialog::ReloadMotorData(ui::Window& window) {
-  app::MotorData& motor = app_.state().dialogs.motor;
-  app_.setup_file().LoadMotorData(&motor);
-  window.SetItemText(kRpmPolesEdit, app::FormatInt("%2d", motor.poles));
-  window.SetItemText(kRpmGearRatioEdit, app::FormatFloat("%1.2f", motor.gear_ratio));
+  shell::MotorData& motor = state_.motor;
+  setup_file_.LoadMotorData(&motor);
+  window.SetItemText(kRpmPolesEdit, shell::FormatInt("%2d", motor.poles));
+  window.SetItemText(kRpmGearRatioEdit, shell::FormatFloat("%1.2f", motor.gear_ratio));
   window.Repaint();
 }
 
 void RpmControlDialog::ShowFigures(ui::Window& window, const RpmFigures& figures) {
-  window.SetItemText(kRpmFrequencyField, app::FormatInt("%4d", figures.frequency_hz));
-  window.SetItemText(kRpmElectricalRpmField, app::FormatInt("%4d", figures.electrical_rpm));
-  window.SetItemText(kRpmMotorRpmField, app::FormatInt("%4d", figures.motor_rpm));
-  window.SetItemText(kRpmRotorSpeedEdit, app::FormatInt("%4d", figures.rotor_speed));
+  window.SetItemText(kRpmFrequencyField, shell::FormatInt("%4d", figures.frequency_hz));
+  window.SetItemText(kRpmElectricalRpmField, shell::FormatInt("%4d", figures.electrical_rpm));
+  window.SetItemText(kRpmMotorRpmField, shell::FormatInt("%4d", figures.motor_rpm));
+  window.SetItemText(kRpmRotorSpeedEdit, shell::FormatInt("%4d", figures.rotor_speed));
 }
 
 void RpmControlDialog::BlankFigures(ui::Window& window) {
@@ -98,17 +97,16 @@ void RpmControlDialog::BlankFigures(ui::Window& window) {
 }
 
 bool RpmControlDialog::HasConversion() {
-  if (protocol::RpmWordToHz(app_.state().form.ControllerType(), 0)) return true;
+  if (protocol::RpmWordToHz(form_.ControllerType(), 0)) return true;
   // No word conversion is known for this controller: writing a frequency
   // into its word would set an RPM control nobody asked for.
-  app_.shell().Message(nullptr, "Function not available with \nthis version of controller!",
-                       "ERROR!");
+  shell_.Message(nullptr, "Function not available with \nthis version of controller!", "ERROR!");
   return false;
 }
 
 void RpmControlDialog::Read(ui::Window& window) {
-  protocol::SetupProtocol& protocol = app_.protocol();
-  settings::FormState& form = app_.state().form;
+  protocol::SetupProtocol& protocol = protocol_;
+  settings::FormState& form = form_;
   const int type = form.ControllerType();
 
   ReloadMotorData(window);
@@ -119,7 +117,7 @@ void RpmControlDialog::Read(ui::Window& window) {
   if (protocol.ConnectSetup() != 0) return;
 
   if (protocol.ReadCell(protocol::kRcSetupMarkerCell) != protocol::kRcSetupMarker) {
-    app_.shell().Message(nullptr, "Available after setup with RC!", "ERROR!");
+    shell_.Message(nullptr, "Available after setup with RC!", "ERROR!");
     return;
   }
   const int high = protocol.ReadCell(protocol::kRpmWordHighCell);
@@ -129,15 +127,15 @@ void RpmControlDialog::Read(ui::Window& window) {
     hz = 0;
     form.rpm_control_value = 0;
   }
-  ShowFigures(window, FiguresFromFrequency(hz, app_.state().dialogs.motor));
+  ShowFigures(window, FiguresFromFrequency(hz, state_.motor));
 
   if (type == protocol::kControllerType21) {
     const int p = protocol.ReadCell(protocol::kRpmPValueCell);
     const int i_stored = protocol.ReadCell(protocol::kRpmIValueCell);
     const bool known = form.rpm_control_value != 0;
-    window.SetItemText(kRpmPValueEdit, app::FormatInt("%2d", known ? p : kDefaultP));
+    window.SetItemText(kRpmPValueEdit, shell::FormatInt("%2d", known ? p : kDefaultP));
     window.SetItemText(kRpmIValueEdit,
-                       app::FormatInt("%2d", known ? kIStoredBase - i_stored : kDefaultI));
+                       shell::FormatInt("%2d", known ? kIStoredBase - i_stored : kDefaultI));
     window.EnableItem(kRpmPValueEdit, true);
     window.EnableItem(kRpmIValueEdit, true);
   }
@@ -146,25 +144,25 @@ void RpmControlDialog::Read(ui::Window& window) {
   window.EnableItem(kRpmWriteButton, true);
   window.EnableItem(kRpmRotorSpeedEdit, true);
   window.Repaint();
-  app_.desktop().Beep();
+  shell_.desktop().Beep();
 }
 
 void RpmControlDialog::Calculate(ui::Window& window) {
-  app_.shell().SetCurrentWindow(&window);
+  shell_.SetCurrentWindow(&window);
   ReloadMotorData(window);
   const int rotor_speed = ReadFieldNumber(window, kRpmRotorSpeedEdit, kNumberChars, kNumberWidth);
-  const RpmFigures figures = FiguresFromRotorSpeed(rotor_speed, app_.state().dialogs.motor);
-  window.SetItemText(kRpmMotorRpmField, app::FormatInt("%4d", figures.motor_rpm));
-  window.SetItemText(kRpmElectricalRpmField, app::FormatInt("%4d", figures.electrical_rpm));
-  window.SetItemText(kRpmFrequencyField, app::FormatInt("%4d", figures.frequency_hz));
+  const RpmFigures figures = FiguresFromRotorSpeed(rotor_speed, state_.motor);
+  window.SetItemText(kRpmMotorRpmField, shell::FormatInt("%4d", figures.motor_rpm));
+  window.SetItemText(kRpmElectricalRpmField, shell::FormatInt("%4d", figures.electrical_rpm));
+  window.SetItemText(kRpmFrequencyField, shell::FormatInt("%4d", figures.frequency_hz));
   window.Repaint();
 }
 
 void RpmControlDialog::Write(ui::Window& window) {
-  protocol::SetupProtocol& protocol = app_.protocol();
-  settings::FormState& form = app_.state().form;
+  protocol::SetupProtocol& protocol = protocol_;
+  settings::FormState& form = form_;
   const int type = form.ControllerType();
-  app_.shell().SetCurrentWindow(&window);
+  shell_.SetCurrentWindow(&window);
 
   ReloadMotorData(window);
   if (!HasConversion()) return;
@@ -172,12 +170,12 @@ void RpmControlDialog::Write(ui::Window& window) {
   form.rpm_control_value = hz;
   if (hz > kMaxFrequencyHz) {
     form.rpm_control_value = 0;
-    app_.shell().Message(nullptr, "electr. frequ. motorphase max 2500 Hz!", "Error!");
+    shell_.Message(nullptr, "electr. frequ. motorphase max 2500 Hz!", "Error!");
     return;
   }
   if (hz < kMinFrequencyHz) {
     form.rpm_control_value = 0;
-    app_.shell().Message(nullptr, "electr. frequ. motorphase min. 100 Hz!", "Error!");
+    shell_.Message(nullptr, "electr. frequ. motorphase min. 100 Hz!", "Error!");
     return;
   }
   const int word = protocol::HzToRpmWord(type, hz).value_or(0);
@@ -185,27 +183,27 @@ void RpmControlDialog::Write(ui::Window& window) {
   if (type == protocol::kControllerType21) {
     const int p = ReadFieldNumber(window, kRpmPValueEdit, kNumberChars, kPiWidth);
     if (p < kMinP || p > kMaxP) {
-      app_.shell().Message(nullptr, "P: 1 - 10 !", "Error!");
+      shell_.Message(nullptr, "P: 1 - 10 !", "Error!");
       return;
     }
     if (protocol.WriteCell(protocol::kRpmPValueCell, p) != 0) {
-      ShowSecondWritingError(app_);
+      ShowSecondWritingError(shell_);
       return;
     }
     const int i = ReadFieldNumber(window, kRpmIValueEdit, kNumberChars, kPiWidth);
     if (i < kMinI || i > kMaxI) {
-      app_.shell().Message(nullptr, "I: 1 - 5 !", "Error!");
+      shell_.Message(nullptr, "I: 1 - 5 !", "Error!");
       return;
     }
     if (protocol.WriteCell(protocol::kRpmIValueCell, kIStoredBase - i) != 0) {
-      ShowSecondWritingError(app_);
+      ShowSecondWritingError(shell_);
       return;
     }
   }
 
   if (protocol.WriteCell(protocol::kRpmWordHighCell, word >> 8) != 0 ||
       protocol.WriteCell(protocol::kRpmWordLowCell, word & 0xFF) != 0) {
-    ShowSecondWritingError(app_);
+    ShowSecondWritingError(shell_);
     return;
   }
 
@@ -213,10 +211,10 @@ void RpmControlDialog::Write(ui::Window& window) {
   window.Repaint();
   const int high = protocol.ReadCell(protocol::kRpmWordHighCell);
   const int stored = high * 256 + protocol.ReadCell(protocol::kRpmWordLowCell);
-  ShowFigures(window, FiguresFromFrequency(protocol::RpmWordToHz(type, stored).value_or(0),
-                                           app_.state().dialogs.motor));
+  ShowFigures(window,
+              FiguresFromFrequency(protocol::RpmWordToHz(type, stored).value_or(0), state_.motor));
   window.Repaint();
-  app_.desktop().Beep();
+  shell_.desktop().Beep();
 }
 
 void RpmControlDialog::SaveInput(ui::Window& window) {
@@ -224,26 +222,26 @@ void RpmControlDialog::SaveInput(ui::Window& window) {
   // A negative count is refused with 0: it is no motor, and its sign would
   // not fit the setup file's two places.
   if (poles <= 0) {
-    app_.shell().Message(nullptr, "number of poles : not permitted!", "Error!");
+    shell_.Message(nullptr, "number of poles : not permitted!", "Error!");
     return;
   }
   if (poles % 2 != 0) {
-    app_.shell().Message(nullptr, "number of poles : even!", "Error!");
+    shell_.Message(nullptr, "number of poles : even!", "Error!");
     return;
   }
   if (poles > kMaxPoles) {
-    app_.shell().Message(nullptr, "number of poles: 2 digits max!", "Error!");
+    shell_.Message(nullptr, "number of poles: 2 digits max!", "Error!");
     return;
   }
 
   const std::string ratio_text =
-      app::CommaToPoint(window.ItemText(kRpmGearRatioEdit, kNumberChars));
-  float ratio = app::ScanFloat(ratio_text, kNumberWidth).value_or(0.0f);
+      shell::CommaToPoint(window.ItemText(kRpmGearRatioEdit, kNumberChars));
+  float ratio = shell::ScanFloat(ratio_text, kNumberWidth).value_or(0.0f);
   if (ratio == 0.0f) {
     ratio = 1.0f;
-    window.SetItemText(kRpmGearRatioEdit, app::FormatInt("%4d", 1));
+    window.SetItemText(kRpmGearRatioEdit, shell::FormatInt("%4d", 1));
   }
-  app_.setup_file().StoreMotorData(poles, ratio);
+  setup_file_.StoreMotorData(poles, ratio);
 }
 
 }  // namespace orv::dialogs

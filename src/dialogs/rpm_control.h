@@ -5,18 +5,21 @@
 // every Read, Calculate and Write.
 #pragma once
 
+#include "dialogs/dialogs_state.h"
 #include "dialogs/rpm_figures.h"
+#include "protocol/setup_protocol.h"
+#include "settings/form_state.h"
+#include "shell/setup_file.h"
+#include "shell/shell.h"
 #include "ui/desktop.h"
-
-namespace orv::app {
-class Application;
-}
 
 namespace orv::dialogs {
 
 class RpmControlDialog final : public ui::DialogHandler {
  public:
-  explicit RpmControlDialog(app::Application& app) : app_(app) {}
+  RpmControlDialog(shell::Shell& shell, protocol::SetupProtocol& protocol,
+                   settings::FormState& form, DialogsState& state, shell::SetupFile& setup_file)
+      : shell_(shell), protocol_(protocol), form_(form), state_(state), setup_file_(setup_file) {}
 
   // Main window command 1210: blanks the main window's max. frequency and
   // runs the dialog modally over `main`, or refuses with
@@ -39,7 +42,11 @@ class RpmControlDialog final : public ui::DialogHandler {
   // control word conversion.
   bool HasConversion();
 
-  app::Application& app_;
+  shell::Shell& shell_;
+  protocol::SetupProtocol& protocol_;
+  settings::FormState& form_;
+  DialogsState& state_;
+  shell::SetupFile& setup_file_;
   // The dialog while it runs; it may become the CurrentWindow.
   ui::Window* window_ = nullptr;
 };

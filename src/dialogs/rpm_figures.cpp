@@ -35,7 +35,7 @@ int TruncToInt(double value) {
   return static_cast<int>(value);
 }
 
-RpmFigures FiguresFromFrequency(int hz, const app::MotorData& motor) {
+RpmFigures FiguresFromFrequency(int hz, const shell::MotorData& motor) {
   const std::int64_t poles = PolesDivisor(motor.poles);
   const std::int64_t per_minute = std::int64_t{60} * hz;
   const float rotor = static_cast<float>(per_minute) / motor.gear_ratio;
@@ -47,7 +47,7 @@ RpmFigures FiguresFromFrequency(int hz, const app::MotorData& motor) {
   return figures;
 }
 
-RpmFigures FiguresFromRotorSpeed(int rpm, const app::MotorData& motor) {
+RpmFigures FiguresFromRotorSpeed(int rpm, const shell::MotorData& motor) {
   const float m = static_cast<float>(rpm) * motor.gear_ratio;
   const float poles = static_cast<float>(motor.poles);
   RpmFigures figures;

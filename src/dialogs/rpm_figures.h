@@ -4,7 +4,7 @@
 // division that truncates, single-precision products, truncation to int.
 #pragma once
 
-#include "app/setup_file.h"
+#include "shell/setup_file.h"
 
 namespace orv::dialogs {
 
@@ -17,12 +17,12 @@ struct RpmFigures {
 
 // From the frequency `hz`: 60 hz, (120 hz) div poles, and the rotor speed
 // (2 trunc(60 hz / ratio)) div poles with the quotient in single precision.
-RpmFigures FiguresFromFrequency(int hz, const app::MotorData& motor);
+RpmFigures FiguresFromFrequency(int hz, const shell::MotorData& motor);
 
 // From the rotor speed `rpm`: m = rpm * ratio (single precision), motor RPM
 // trunc(m), electrical RPM trunc(poles * m * 0.5), frequency
 // trunc(poles * m * 0.008333334f). rotor_speed stays 0 (not shown).
-RpmFigures FiguresFromRotorSpeed(int rpm, const app::MotorData& motor);
+RpmFigures FiguresFromRotorSpeed(int rpm, const shell::MotorData& motor);
 
 // Truncation toward zero that saturates at the ends of int instead of
 // leaving an out-of-range conversion undefined.

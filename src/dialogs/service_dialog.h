@@ -6,30 +6,28 @@
 #include <cstddef>
 #include <string_view>
 
+#include "settings/form_state.h"
+#include "shell/shell.h"
 #include "ui/window.h"
-
-namespace orv::app {
-class Application;
-}
 
 namespace orv::dialogs {
 
 // The first step of every opening command: the main window becomes the
 // CurrentWindow. Without settings read (VersionWord above 40000) shows
 // "Read values first!" and returns false.
-bool MayOpenServiceDialog(app::Application& app, ui::Window& main);
+bool MayOpenServiceDialog(shell::Shell& shell, const settings::FormState& form, ui::Window& main);
 
 // WriteCell has shown "writing error!" already; the dialog repeats it so
 // the user cannot miss that the controller now holds something else.
-void ShowSecondWritingError(app::Application& app);
+void ShowSecondWritingError(shell::Shell& shell);
 
 // Puts `text` into the main window's StatusField, leaves the field in its
 // resting (disabled) state and repaints the main window.
-void ShowOnMainStatus(app::Application& app, std::string_view text);
+void ShowOnMainStatus(shell::Shell& shell, std::string_view text);
 
 // OK or Cancel of a dialog that reports in the main window's StatusField:
 // blanks the field, then ends the dialog with `id`.
-void CloseClearingMainStatus(app::Application& app, ui::Window& window, int id);
+void CloseClearingMainStatus(shell::Shell& shell, ui::Window& window, int id);
 
 // The number at the start of the first `max_chars` characters of the
 // field, read with field width `width` ("%<width>d"); 0 when the text does

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/text_format.h"
 #include "protocol/parameter_map.h"
+#include "shell/text_format.h"
 
 namespace orv::firmware {
 namespace {
@@ -50,8 +50,9 @@ void ChipService::ControllerInfo(ui::Window& window) {
   const int lock_bits = isp_.IspCommand(kReadLockBits) & 0xFF;
 
   std::string& info = isp_.state().chip_info_text;
-  info = SignatureLines(info) + "\n" + app::FormatInt("Lockbits: %02X\n", lock_bits) +
-         app::FormatInt("Fuse HB: %02X\n", fuse_high) + app::FormatInt("Fuse LB: %02X\n", fuse_low);
+  info = SignatureLines(info) + "\n" + shell::FormatInt("Lockbits: %02X\n", lock_bits) +
+         shell::FormatInt("Fuse HB: %02X\n", fuse_high) +
+         shell::FormatInt("Fuse LB: %02X\n", fuse_low);
   shell_.Message(nullptr, info, kInfoCaption);
 }
 
@@ -84,9 +85,9 @@ void ChipService::CalibrateOscillator(ui::Window& window) {
   }
   const int new_value = protocol_.ReadCell(protocol::kCalibrationCell);
 
-  const std::string report = app::FormatInt("correct: %02X", calibration) + "\n\n" +
-                             app::FormatInt("old: %02X", old_value) + "\n" +
-                             app::FormatInt("new: %02X", new_value);
+  const std::string report = shell::FormatInt("correct: %02X", calibration) + "\n\n" +
+                             shell::FormatInt("old: %02X", old_value) + "\n" +
+                             shell::FormatInt("new: %02X", new_value);
   shell_.Message(nullptr, report,
                  new_value == calibration ? kCalibratedCaption : kNotCalibratedCaption);
 }

@@ -6,9 +6,9 @@
 // show their own messages and return nothing.
 #pragma once
 
-#include "app/shell.h"
 #include "firmware/isp_programmer.h"
 #include "protocol/setup_protocol.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 
 namespace orv::firmware {
@@ -21,7 +21,7 @@ inline constexpr const char* kNotCalibratedCaption = "calibration not correct!";
 
 class ChipService {
  public:
-  ChipService(IspProgrammer& isp, protocol::SetupProtocol& protocol, app::Shell& shell)
+  ChipService(IspProgrammer& isp, protocol::SetupProtocol& protocol, shell::Shell& shell)
       : isp_(isp), protocol_(protocol), shell_(shell) {}
 
   // Reads the chip's calibration byte into cell 15 and reports old and new.
@@ -32,7 +32,7 @@ class ChipService {
  private:
   IspProgrammer& isp_;
   protocol::SetupProtocol& protocol_;
-  app::Shell& shell_;
+  shell::Shell& shell_;
 };
 
 }  // namespace orv::firmware

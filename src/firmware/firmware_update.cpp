@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/text_format.h"
 #include "protocol/parameter_map.h"
+#include "shell/text_format.h"
 
 namespace orv::firmware {
 namespace {
@@ -21,7 +21,7 @@ constexpr const char* kNotSuitable =
 
 }  // namespace
 
-FirmwareUpdate::FirmwareUpdate(app::Shell& shell, protocol::SetupProtocol& protocol,
+FirmwareUpdate::FirmwareUpdate(shell::Shell& shell, protocol::SetupProtocol& protocol,
                                UpdateFile& update_file, settings::FormState& form,
                                platform::TickCounter& ticks)
     : shell_(shell),
@@ -229,7 +229,7 @@ void FirmwareUpdate::SendRecords(UpdateFiles& files, Progress& progress) {
 
     if (ticks_.NowMs() - progress.start_ms > kProgressAfterMs && progress.record_total > 0) {
       const int percent = progress.records_sent * 100 / progress.record_total;
-      ShowInStatus(app::FormatFloat("%1.0f", percent) + "%", false);
+      ShowInStatus(shell::FormatFloat("%1.0f", percent) + "%", false);
     }
   }
 

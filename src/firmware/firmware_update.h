@@ -10,12 +10,12 @@
 
 #include <cstdint>
 
-#include "app/shell.h"
 #include "firmware/boot_loader_commands.h"
 #include "firmware/update_file.h"
 #include "platform/tick_counter.h"
 #include "protocol/setup_protocol.h"
 #include "settings/form_state.h"
+#include "shell/shell.h"
 
 namespace orv::firmware {
 
@@ -24,7 +24,7 @@ inline constexpr int kHighestPage = 255;
 
 class FirmwareUpdate {
  public:
-  FirmwareUpdate(app::Shell& shell, protocol::SetupProtocol& protocol, UpdateFile& update_file,
+  FirmwareUpdate(shell::Shell& shell, protocol::SetupProtocol& protocol, UpdateFile& update_file,
                  settings::FormState& form, platform::TickCounter& ticks);
 
   // The whole command for the main window.
@@ -46,7 +46,7 @@ class FirmwareUpdate {
   void SendRecords(UpdateFiles& files, Progress& progress);
   void ReadWriteError();
 
-  app::Shell& shell_;
+  shell::Shell& shell_;
   protocol::SetupProtocol& protocol_;
   link::Link& link_;
   UpdateFile& update_file_;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "app/text_format.h"
+#include "shell/text_format.h"
 
 namespace orv::firmware {
 namespace {
@@ -117,8 +117,8 @@ int IspProgrammer::ReadSignature() {
   state_.part_family = static_cast<std::uint8_t>(signature[1]);
   state_.chip_info_text.clear();
   for (int n = 0; n < kSignatureBytes; ++n) {
-    state_.chip_info_text += app::FormatInt(kSignatureLines[static_cast<std::size_t>(n)],
-                                            signature[static_cast<std::size_t>(n)]);
+    state_.chip_info_text += shell::FormatInt(kSignatureLines[static_cast<std::size_t>(n)],
+                                              signature[static_cast<std::size_t>(n)]);
   }
   state_.chip_info_text += kEchoLine;
   return state_.part_family;

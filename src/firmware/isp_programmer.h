@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "app/shell.h"
 #include "firmware/isp_connection.h"
 #include "firmware/isp_instructions.h"
 #include "link/link.h"
+#include "shell/shell.h"
 
 namespace orv::firmware {
 
@@ -27,7 +27,7 @@ inline constexpr int kSyncAttempts = 35;
 
 class IspProgrammer {
  public:
-  IspProgrammer(IspConnection& state, link::Link& link, app::Shell& shell)
+  IspProgrammer(IspConnection& state, link::Link& link, shell::Shell& shell)
       : state_(state), link_(link), shell_(shell) {}
 
   // 0: the chip is in programming mode and identified, or identified as
@@ -67,7 +67,7 @@ class IspProgrammer {
 
   IspConnection& state_;
   link::Link& link_;
-  app::Shell& shell_;
+  shell::Shell& shell_;
 };
 
 }  // namespace orv::firmware

@@ -110,7 +110,7 @@ int CountScrambledRecords(std::FILE* file) {
   }
 }
 
-UpdateFile::UpdateFile(UpdateState& state, ui::Desktop& desktop, app::SetupFile& setup_file,
+UpdateFile::UpdateFile(UpdateState& state, ui::Desktop& desktop, shell::SetupFile& setup_file,
                        const std::string& start_directory)
     : state_(state),
       desktop_(desktop),

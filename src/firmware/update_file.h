@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/setup_file.h"
 #include "firmware/c_file.h"
 #include "firmware/temp_line_file.h"
 #include "firmware/update_state.h"
+#include "shell/setup_file.h"
 #include "ui/desktop.h"
 
 namespace orv::firmware {
@@ -66,7 +66,7 @@ int CountScrambledRecords(std::FILE* file);
 class UpdateFile {
  public:
   // `start_directory` holds "temp.tmp"; "" is the working directory.
-  UpdateFile(UpdateState& state, ui::Desktop& desktop, app::SetupFile& setup_file,
+  UpdateFile(UpdateState& state, ui::Desktop& desktop, shell::SetupFile& setup_file,
              const std::string& start_directory);
 
   UpdateState& state() { return state_; }
@@ -90,7 +90,7 @@ class UpdateFile {
 
   UpdateState& state_;
   ui::Desktop& desktop_;
-  app::SetupFile& setup_file_;
+  shell::SetupFile& setup_file_;
   const std::string& start_directory_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/text_format.h"
+#include "shell/text_format.h"
 
 namespace orv::protocol {
 namespace {
@@ -72,7 +72,7 @@ std::optional<int> ChoppingCode(int clock_mhz, Chopping chopping) {
 
 std::string PulseWidthToMs(int high, int low) {
   const int counts = high * 256 + low;
-  return app::FormatFloat("%1.2f", counts * kMsPerPulseCount);
+  return shell::FormatFloat("%1.2f", counts * kMsPerPulseCount);
 }
 
 std::optional<int> RpmWordToHz(int controller_type, int word) {
@@ -97,11 +97,11 @@ std::optional<std::string> ThresholdToVolts(int controller_type, int value) {
   // Both operands and the product in single precision.
   const float units = static_cast<float>(scale->multiplier * value);
   const float volts = units * scale->volts_per_unit;
-  return app::FormatFloat("%1.1f", static_cast<double>(volts));
+  return shell::FormatFloat("%1.1f", static_cast<double>(volts));
 }
 
 float FieldVolts(std::string_view text) {
-  return app::ScanFloat(app::CommaToPoint(text), kVoltsChars).value_or(0.0f);
+  return shell::ScanFloat(shell::CommaToPoint(text), kVoltsChars).value_or(0.0f);
 }
 
 std::optional<int> VoltsToThreshold(int controller_type, std::string_view text) {

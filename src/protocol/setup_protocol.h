@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "app/shell.h"
 #include "link/link.h"
+#include "shell/shell.h"
 
 namespace orv::protocol {
 
@@ -19,7 +19,7 @@ inline constexpr std::uint8_t kWriteCellCommand = 0x56;  // 'V'
 
 class SetupProtocol {
  public:
-  SetupProtocol(link::Link& link, app::Shell& shell) : link_(link), shell_(shell) {}
+  SetupProtocol(link::Link& link, shell::Shell& shell) : link_(link), shell_(shell) {}
 
   // 0 when the controller answers the handshake; 1 with its message shown.
   int ConnectSetup();
@@ -44,7 +44,7 @@ class SetupProtocol {
 
  private:
   link::Link& link_;
-  app::Shell& shell_;
+  shell::Shell& shell_;
 };
 
 }  // namespace orv::protocol

@@ -1,10 +1,10 @@
 #include "settings/form_interlocks.h"
 
-#include "app/text_format.h"
 #include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "settings/form_controls.h"
 #include "settings/settings_texts.h"
+#include "shell/text_format.h"
 
 namespace orv::settings {
 namespace {
@@ -162,7 +162,8 @@ void FormInterlocks::SelectBattery(ui::Window& window, bool lipo, bool blank_fie
 void FormInterlocks::LipoCountChanged(ui::Window& window) {
   if (!SettingsRead()) return;
   form_.lipo_count =
-      app::ScanInt(window.ItemText(kLipoCountEdit, kLipoCountField), kLipoCountDigits).value_or(0);
+      shell::ScanInt(window.ItemText(kLipoCountEdit, kLipoCountField), kLipoCountDigits)
+          .value_or(0);
   if (form_.lipo_count > 0) window.CheckItem(kNicdBatteryRadio, false);
   window.Repaint();
 }

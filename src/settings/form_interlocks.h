@@ -5,15 +5,15 @@
 // and the LipoCount only; they never talk to the controller.
 #pragma once
 
-#include "app/shell.h"
 #include "settings/form_state.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 
 namespace orv::settings {
 
 class FormInterlocks {
  public:
-  FormInterlocks(app::Shell& shell, FormState& form) : shell_(shell), form_(form) {}
+  FormInterlocks(shell::Shell& shell, FormState& form) : shell_(shell), form_(form) {}
 
   // The command of one of the form's interlocked controls; false for any
   // other id.
@@ -34,7 +34,7 @@ class FormInterlocks {
   bool SettingsRead();
   void SelectBattery(ui::Window& window, bool lipo, bool blank_fields);
 
-  app::Shell& shell_;
+  shell::Shell& shell_;
   FormState& form_;
 };
 

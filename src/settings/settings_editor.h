@@ -2,20 +2,20 @@
 // memories, and the form's interlocks, behind the main window's commands.
 #pragma once
 
-#include "app/shell.h"
 #include "link/link_state.h"
 #include "protocol/setup_protocol.h"
 #include "settings/form_interlocks.h"
 #include "settings/form_state.h"
 #include "settings/settings_reader.h"
 #include "settings/settings_writer.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 
 namespace orv::settings {
 
 class SettingsEditor {
  public:
-  SettingsEditor(app::Shell& shell, protocol::SetupProtocol& protocol, FormState& form,
+  SettingsEditor(shell::Shell& shell, protocol::SetupProtocol& protocol, FormState& form,
                  const link::LinkState& link)
       : reader_(shell, protocol, form, link),
         writer_(shell, protocol, form),

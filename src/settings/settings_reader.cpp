@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "app/text_format.h"
 #include "resources/control_ids.h"
 #include "settings/form_controls.h"
 #include "settings/settings_texts.h"
+#include "shell/text_format.h"
 
 namespace orv::settings {
 namespace {
@@ -104,17 +104,17 @@ bool SettingsReader::Identify(ui::Window& window, Block source) {
   Read(kCalibrationCell);  // read as the firmware expects; not used here
 
   const int type = Read(kControllerTypeCell);
-  std::string version_text = app::FormatInt("V %02X", type) + ".";
+  std::string version_text = shell::FormatInt("V %02X", type) + ".";
   form_.version_word = type * 256;
   const int version = Read(kVersionByteCell);
-  version_text += app::FormatInt("%02X", version);
+  version_text += shell::FormatInt("%02X", version);
   form_.version_word += version;
   if (form_.version_word == kVersionWordRefused) {
     Fail(text::kNotSetUp);
     return false;
   }
   form_.feature_byte = static_cast<std::uint8_t>(Read(kFeatureByteCell));
-  version_text += "-" + app::FormatInt("%02X", form_.feature_byte);
+  version_text += "-" + shell::FormatInt("%02X", form_.feature_byte);
   window.SetItemText(kVersionField, version_text);
 
   if (type != kControllerType20 && type != kControllerType21) {
@@ -214,7 +214,7 @@ void SettingsReader::ShowRpmControl(ui::Window& window, Block source) {
   window.CheckItem(kRpmControlCheck, true);
   const std::optional<int> hz = RpmWordToHz(form_.ControllerType(), form_.rpm_control_value);
   if (Read(kRpmControlMarkerCell) == kRpmControlMarker && hz) {
-    window.SetItemText(kMaxFrequencyField, app::FormatInt("%4d", *hz));
+    window.SetItemText(kMaxFrequencyField, shell::FormatInt("%4d", *hz));
   }
   window.Repaint();
 }
@@ -263,10 +263,10 @@ void SettingsReader::ShowLowVoltage(ui::Window& window, Block source) {
 void SettingsReader::ShowPowerAndCounters(ui::Window& window, Block source) {
   window.CheckItem(kOvertempCheck, Read(BlockCell(source, Slot::kOvertemp)) == kOvertempOn);
   if (source == Block::kMain) {
-    window.SetItemText(kControlSpeedEdit, app::FormatInt("%3d", Read(kControlSpeedCell)));
+    window.SetItemText(kControlSpeedEdit, shell::FormatInt("%3d", Read(kControlSpeedCell)));
   }
   window.SetItemText(kStartupPowerEdit,
-                     app::FormatInt("%3d", Read(BlockCell(source, Slot::kStartupPower))));
+                     shell::FormatInt("%3d", Read(BlockCell(source, Slot::kStartupPower))));
   if (source != Block::kMain) return;
 
   for (int id : kToleranceRadios) window.CheckItem(id, false);
@@ -275,10 +275,10 @@ void SettingsReader::ShowPowerAndCounters(ui::Window& window, Block source) {
     window.CheckItem(kToleranceRadios[static_cast<std::size_t>(tolerance - kToleranceSmall)], true);
   }
   for (const CounterField& counter : kCounterFields) {
-    window.SetItemText(counter.field, app::FormatInt("%2d", Read(counter.cell)));
+    window.SetItemText(counter.field, shell::FormatInt("%2d", Read(counter.cell)));
   }
   if (Bit(form_.feature_byte, kFeatureBlockedMotor)) {
-    window.SetItemText(kBlockedCounterField, app::FormatInt("%2d", Read(kBlockedCounterCell)));
+    window.SetItemText(kBlockedCounterField, shell::FormatInt("%2d", Read(kBlockedCounterCell)));
   }
 }
 

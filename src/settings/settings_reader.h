@@ -4,18 +4,18 @@
 // needed) and leaves the VersionWord that marks the settings as read.
 #pragma once
 
-#include "app/shell.h"
 #include "link/link_state.h"
 #include "protocol/parameter_map.h"
 #include "protocol/setup_protocol.h"
 #include "settings/form_state.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 
 namespace orv::settings {
 
 class SettingsReader {
  public:
-  SettingsReader(app::Shell& shell, protocol::SetupProtocol& protocol, FormState& form,
+  SettingsReader(shell::Shell& shell, protocol::SetupProtocol& protocol, FormState& form,
                  const link::LinkState& link)
       : shell_(shell), protocol_(protocol), form_(form), link_(link) {}
 
@@ -37,7 +37,7 @@ class SettingsReader {
   void Fail(const char* text);
   int Read(int cell) { return protocol_.ReadCell(cell); }
 
-  app::Shell& shell_;
+  shell::Shell& shell_;
   protocol::SetupProtocol& protocol_;
   FormState& form_;
   const link::LinkState& link_;

@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "app/text_format.h"
 #include "resources/control_ids.h"
 #include "settings/form_controls.h"
 #include "settings/settings_texts.h"
+#include "shell/text_format.h"
 
 namespace orv::settings {
 namespace {
@@ -73,7 +73,7 @@ std::optional<int> CheckedChoice(const ui::Window& window, const std::array<Choi
 }
 
 std::optional<int> FieldNumber(const ui::Window& window, int id, std::size_t max_chars) {
-  return app::ScanInt(window.ItemText(id, max_chars), kNumberDigits);
+  return shell::ScanInt(window.ItemText(id, max_chars), kNumberDigits);
 }
 
 bool InPowerRange(std::optional<int> value) {

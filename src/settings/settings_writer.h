@@ -6,17 +6,17 @@
 #include <array>
 #include <optional>
 
-#include "app/shell.h"
 #include "protocol/parameter_map.h"
 #include "protocol/setup_protocol.h"
 #include "settings/form_state.h"
+#include "shell/shell.h"
 #include "ui/window.h"
 
 namespace orv::settings {
 
 class SettingsWriter {
  public:
-  SettingsWriter(app::Shell& shell, protocol::SetupProtocol& protocol, FormState& form)
+  SettingsWriter(shell::Shell& shell, protocol::SetupProtocol& protocol, FormState& form)
       : shell_(shell), protocol_(protocol), form_(form) {}
 
   // Writes the form of `window` (the main window) to `target`. Shows its
@@ -50,7 +50,7 @@ class SettingsWriter {
   void RefuseOwned(ui::Window& window, const char* text);
   void RefuseUnowned(ui::Window& window, const char* text);
 
-  app::Shell& shell_;
+  shell::Shell& shell_;
   protocol::SetupProtocol& protocol_;
   FormState& form_;
 };

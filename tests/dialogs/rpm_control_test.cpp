@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/text_format.h"
 #include "dialogs/dialog_rig.h"
 #include "resources/control_ids.h"
+#include "shell/text_format.h"
 
 namespace orv {
 namespace {
@@ -250,7 +250,7 @@ TEST(RpmControl, WriteStoresTheWordOfTheFrequencyAndShowsWhatReadsBack) {
       // Two poles, ratio 1: the rotor speed is 60 times the frequency.
       window.Type(kRpmRotorSpeedEdit, std::to_string(60 * c.hz));
       window.Click(kRpmCalculateButton);
-      EXPECT_EQ(window.Text(kRpmFrequencyField), app::FormatInt("%4d", c.hz));
+      EXPECT_EQ(window.Text(kRpmFrequencyField), shell::FormatInt("%4d", c.hz));
       rig.controller().ClearLog();
       rig.desktop().ClearTranscript();
       window.Click(kRpmWriteButton);
@@ -265,8 +265,8 @@ TEST(RpmControl, WriteStoresTheWordOfTheFrequencyAndShowsWhatReadsBack) {
     EXPECT_EQ(CellTraffic(rig.controller()), traffic);
     EXPECT_EQ(rig.Cell(27) * 256 + rig.Cell(28), c.word);
     const int rpm = 60 * c.read_back_hz;
-    EXPECT_EQ(figures, (Lines{app::FormatInt("%4d", c.read_back_hz), app::FormatInt("%4d", rpm),
-                              app::FormatInt("%4d", rpm), app::FormatInt("%4d", rpm)}));
+    EXPECT_EQ(figures, (Lines{shell::FormatInt("%4d", c.read_back_hz), shell::FormatInt("%4d", rpm),
+                              shell::FormatInt("%4d", rpm), shell::FormatInt("%4d", rpm)}));
     EXPECT_EQ(rig.app().state().form.rpm_control_value, c.hz);
     EXPECT_EQ(Transcript(rig.desktop()), (Lines{"beep"}));
   }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/dialog_rig.h"
-#include "protocol/parameter_map.h"
 #include "dialogs/rpm_figures.h"
+#include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "resources/lock_dialog.h"
 #include "resources/log_dialog.h"
@@ -134,7 +134,7 @@ TEST(RpmConversion, WordAndFrequencyPerControllerType) {
 }
 
 TEST(RpmFigures, HugeRotorSpeedsSaturateInsteadOfOverflowing) {
-  const app::MotorData motor{98, 12.5f};
+  const shell::MotorData motor{98, 12.5f};
   const dialogs::RpmFigures figures = dialogs::FiguresFromRotorSpeed(99999999, motor);
   EXPECT_EQ(figures.electrical_rpm, std::numeric_limits<int>::max());
   EXPECT_EQ(dialogs::FiguresFromRotorSpeed(-99999999, motor).electrical_rpm,

@@ -15,7 +15,7 @@
 
 #include "ui/desktop.h"
 
-namespace orv::app {
+namespace orv::shell {
 
 inline constexpr const char* kSetupFileName = "dediriv.cfg";
 
@@ -55,4 +55,4 @@ class SetupFile {
   ui::Desktop& desktop_;
 };
 
-}  // namespace orv::app
+}  // namespace orv::shell

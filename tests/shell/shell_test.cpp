@@ -1,5 +1,5 @@
 // ShowStatus: what reaches the StatusField of the CurrentWindow.
-#include "app/shell.h"
+#include "shell/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST_P(ShowStatus, KeepsTheTextUpToItsFirstControlOrNonAsciiCharacter) {
   const StatusCase c = GetParam();
   Rig rig;
   rig.OpenMainWindow();
-  app::Shell& shell = rig.app().shell();
+  shell::Shell& shell = rig.app().shell();
   shell.SetCurrentWindow(&rig.main());
   const int repaints = rig.main().repaints();
   shell.SetStatusText(c.status_text);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace orv::app {
+namespace orv::shell {
 
 // snprintf with one int or one float (taken as double) argument.
 std::string FormatInt(const char* format, int value);
@@ -25,4 +25,4 @@ std::optional<float> ScanFloat(std::string_view text, int width);
 // The first ',' becomes '.', so a decimal comma reads as a point.
 std::string CommaToPoint(std::string_view text);
 
-}  // namespace orv::app
+}  // namespace orv::shell

@@ -1,4 +1,4 @@
-#include "app/setup_file.h"
+#include "shell/setup_file.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/text_format.h"
+#include "shell/text_format.h"
 
-namespace orv::app {
+namespace orv::shell {
 namespace {
 
 constexpr long kPortNameOffset = 0;
@@ -183,4 +183,4 @@ int SetupFile::StoreMotorData(int poles, float gear_ratio) {
   return 0;
 }
 
-}  // namespace orv::app
+}  // namespace orv::shell

@@ -9,7 +9,7 @@
 #include "ui/desktop.h"
 #include "ui/window.h"
 
-namespace orv::app {
+namespace orv::shell {
 
 inline constexpr std::size_t kErrorTextChars = 199;   // 200 with its terminator
 inline constexpr std::size_t kStatusTextChars = 203;  // 204 with its terminator
@@ -20,6 +20,8 @@ struct ShellState {
   ui::Window* current_window = nullptr;
   std::string error_text;
   std::string status_text;
+  // A driver access failure has been shown during this command.
+  bool driver_error_shown = false;
 };
 
 class Shell {
@@ -31,6 +33,9 @@ class Shell {
   ui::Window* main_window() { return state_.main_window; }
   ui::Window* current_window() { return state_.current_window; }
   void SetCurrentWindow(ui::Window* window) { state_.current_window = window; }
+  // Called at the start of each command of a window: the next driver
+  // access failure is shown again.
+  void BeginCommand() { state_.driver_error_shown = false; }
 
   // ErrorText and StatusText, cut to their sizes.
   void SetErrorText(std::string_view text);
@@ -57,4 +62,4 @@ class Shell {
   ui::Desktop& desktop_;
 };
 
-}  // namespace orv::app
+}  // namespace orv::shell

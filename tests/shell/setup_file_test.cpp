@@ -1,6 +1,6 @@
 // dediriv.cfg byte for byte: the port name at start-up, the update path and
 // the motor data, and what happens when the file cannot be reached.
-#include "app/setup_file.h"
+#include "shell/setup_file.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ struct FileRig {
     return options;
   }
   std::string Bytes() const { return ReadBytes(rig.SetupFilePath()); }
-  app::SetupFile& file() { return rig.app().setup_file(); }
+  shell::SetupFile& file() { return rig.app().setup_file(); }
   Rig rig;
 };
 
@@ -122,9 +122,9 @@ TEST_P(UnreachableFile, MotorDataShowsTheOpenErrorAndKeepsTheValues) {
   options.start_directory = StartDirectory(scratch, GetParam());
   Rig rig(options);
   rig.OpenMainWindow();
-  app::SetupFile& file = rig.app().setup_file();
+  shell::SetupFile& file = rig.app().setup_file();
 
-  app::MotorData data{6, 3.5f};
+  shell::MotorData data{6, 3.5f};
   file.LoadMotorData(&data);
   EXPECT_EQ(data.poles, 6);
   EXPECT_EQ(data.gear_ratio, 3.5f);
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Places, UnreachableFile, ::testing::Values(false, true)
 
 TEST(MotorData, LoadOnANewFileWritesTheDefaults) {
   FileRig f("COM1", false);
-  app::MotorData data{0, 0.0f};
+  shell::MotorData data{0, 0.0f};
   f.file().LoadMotorData(&data);
   EXPECT_EQ(data.poles, 2);
   EXPECT_EQ(data.gear_ratio, 1.0f);
@@ -170,7 +170,7 @@ TEST_P(MotorDataFields, ReadWithDefaultsAndWrittenBackInNormalForm) {
   const FieldCase c = GetParam();
   const std::string head = "COM1" + Zeros(252);
   FileRig f(head + c.field, false);
-  app::MotorData data;
+  shell::MotorData data;
   f.file().LoadMotorData(&data);
   EXPECT_EQ(data.poles, c.poles);
   EXPECT_FLOAT_EQ(data.gear_ratio, c.ratio);
@@ -197,7 +197,7 @@ TEST(MotorData, AShorterRatioReadsBackAsWritten) {
   ASSERT_EQ(f.Bytes(), "COM1" + Zeros(252) + MotorField("12", "123.45"));
   ASSERT_EQ(f.file().StoreMotorData(12, 1.0f), 0);
   EXPECT_EQ(f.Bytes(), "COM1" + Zeros(252) + MotorField("12", "1.00"));
-  app::MotorData data;
+  shell::MotorData data;
   f.file().LoadMotorData(&data);
   EXPECT_EQ(data.gear_ratio, 1.0f);
   EXPECT_TRUE(f.rig.desktop().MessageBoxes().empty());

@@ -1,8 +1,8 @@
-#include "app/shell.h"
+#include "shell/shell.h"
 
 #include "resources/control_ids.h"
 
-namespace orv::app {
+namespace orv::shell {
 namespace {
 
 constexpr std::size_t kStatusBlanks = 80;
@@ -77,4 +77,4 @@ void Shell::Message(ui::Window* owner, std::string_view text, std::string_view c
   desktop_.MessageBox(owner, text, caption, ui::Buttons::kOk);
 }
 
-}  // namespace orv::app
+}  // namespace orv::shell

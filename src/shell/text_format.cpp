@@ -1,10 +1,10 @@
-#include "app/text_format.h"
+#include "shell/text_format.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
-namespace orv::app {
+namespace orv::shell {
 
 std::string FormatInt(const char* format, int value) {
   char buffer[64];
@@ -67,4 +67,4 @@ std::string CommaToPoint(std::string_view text) {
   return copy;
 }
 
-}  // namespace orv::app
+}  // namespace orv::shell
