@@ -1,18 +1,15 @@
 #include "link/link.h"
 
+#include "link/parallel_wiring.h"
+
 namespace orv::link {
 namespace {
 
-using platform::LineEscape;
+using Kind = LineStep::Kind;
 
 // How often a long wait lets the windows repaint.
 constexpr std::uint32_t kRepaintIntervalMs = 40;
 
-// Parallel data register bits.
-constexpr std::uint32_t kParallelData = 0x01;
-constexpr std::uint32_t kParallelClock = 0x02;
-constexpr std::uint32_t kParallelReset = 0x08;  // 1 = released
-constexpr std::uint16_t kParallelDataIn = 0x4000;
 constexpr std::uint16_t kControlRegisterOffset = 2;
 constexpr std::uint8_t kControlDirectionBit = 0x20;
 
@@ -23,89 +20,44 @@ constexpr platform::ReadTimeouts kReadTimeouts{3, 0, 5};
 constexpr int kCalibrationWindowMs = 50;
 constexpr int kPollsPerDelayCount = 37000;
 
-void SetBit(std::uint32_t& value, std::uint32_t mask, bool on) {
-  value = on ? (value | mask) : (value & ~mask);
-}
+// Holds between the steps of a bit cycle, in delay units.
+constexpr int kSerialHoldUnits = 2;
+constexpr int kParallelHoldUnits = 1;
+constexpr int kByteLeadUnits = 2;
 
 }  // namespace
 
 Link::Link(LinkState& state, const platform::Platform& platform, std::string& error_text,
            LinkHost& host)
-    : state_(state), platform_(platform), error_text_(error_text), host_(host) {}
+    : state_(state),
+      platform_(platform),
+      error_text_(error_text),
+      host_(host),
+      native_(state, platform, host),
+      backend_(&native_) {}
 
-void Link::Escape(LineEscape escape) {
-  if (state_.port_open && state_.port) state_.port->Escape(escape);
+void Link::Step(Kind kind, int value) {
+  const LineStep step{kind, value};
+  samples_.clear();
+  backend_->Run({&step, 1}, samples_);
 }
 
-void Link::SetDataOut(int bit) {
-  if (Serial()) {
-    Escape(bit != 0 ? LineEscape::kSetDtr : LineEscape::kClrDtr);
-  } else {
-    SetBit(state_.parallel_out, kParallelData, bit != 0);
-    WriteParallel();
-  }
-}
+void Link::SetDataOut(int bit) { Step(Kind::kDataOut, bit != 0 ? 1 : 0); }
 
-void Link::SetClock(int level) {
-  if (Serial()) {
-    Escape(level != 0 ? LineEscape::kSetRts : LineEscape::kClrRts);
-  } else {
-    SetBit(state_.parallel_out, kParallelClock, level != 0);
-    WriteParallel();
-  }
-}
+void Link::SetClock(int level) { Step(Kind::kClock, level != 0 ? 1 : 0); }
 
-void Link::SetReset(ResetLine reset) {
-  const bool released = reset == ResetLine::kReleased;
-  if (Serial()) {
-    // The adapter drives reset from TXD: a break releases the controller.
-    Escape(released ? LineEscape::kSetBreak : LineEscape::kClrBreak);
-  } else {
-    SetBit(state_.parallel_out, kParallelReset, released);
-    WriteParallel();
-  }
-}
+void Link::SetReset(ResetLine reset) { Step(Kind::kReset, reset == ResetLine::kReleased ? 1 : 0); }
 
 int Link::ReadDataIn() {
-  if (Serial()) {
-    if (state_.port_open && state_.port) state_.port->GetModemStatus(&state_.modem_status);
-    return (state_.modem_status & platform::kModemCts) != 0 ? 1 : 0;
-  }
-  ReadParallel();
-  return (state_.parallel_in & kParallelDataIn) != 0 ? 1 : 0;
+  Step(Kind::kSample, 0);
+  return samples_.empty() ? 0 : samples_.front();
 }
 
-void Link::Poll() {
-  if (Serial()) {
-    ReadDataIn();
-  } else {
-    ReadParallel();
-  }
-}
+void Link::Poll() { backend_->Poll(); }
 
-void Link::WriteParallel() {
-  if (state_.direct_port_io && platform_.port_io != nullptr) {
-    platform_.port_io->Out8(state_.parallel_base,
-                            static_cast<std::uint8_t>(state_.parallel_out & 0xFF));
-  } else if (state_.port_driver_available && platform_.port_io != nullptr) {
-    platform_.port_io->WritePortUshort(state_.parallel_base,
-                                       static_cast<std::uint16_t>(state_.parallel_out));
-  } else {
-    host_.DriverAccessFailed();
-  }
-}
+void Link::WriteParallel() { native_.WriteParallel(); }
 
-void Link::ReadParallel() {
-  if (state_.direct_port_io && platform_.port_io != nullptr) {
-    state_.parallel_in = platform_.port_io->In16(state_.parallel_base);
-  } else if (state_.port_driver_available && platform_.port_io != nullptr) {
-    state_.parallel_in =
-        static_cast<std::uint16_t>(platform_.port_io->ReadPortUlong(state_.parallel_base) &
-                                   0xFFFF);
-  } else {
-    host_.DriverAccessFailed();
-  }
-}
+void Link::ReadParallel() { native_.ReadParallel(); }
 
 void Link::SetLinesIdle() {
   if (Serial()) return;
@@ -162,6 +114,9 @@ int Link::OpenPort() {
 }
 
 void Link::ClosePort() {
+  backend_->Flush();
+  backend_ = &native_;
+  port_backend_.reset();
   state_.port.reset();
   state_.port_open = false;
 }
@@ -170,13 +125,12 @@ int Link::DetectAdapter() {
   if (!Serial()) return 0;
   if (OpenPort() != 0) return 1;
   state_.adapter_detected = false;
-  auto loop_back = [this](LineEscape dtr) {
-    state_.port->Escape(dtr);
+  auto loop_back = [this](int data_out) {
+    SetDataOut(data_out);
     WaitMs(150);
-    state_.port->GetModemStatus(&state_.modem_status);
-    return (state_.modem_status & platform::kModemDsr) != 0;
+    return backend_->ReadLoopBack() != 0;
   };
-  if (!loop_back(LineEscape::kSetDtr) || loop_back(LineEscape::kClrDtr)) {
+  if (!loop_back(1) || loop_back(0)) {
     error_text_ = "No Adaptor found at " + state_.port_name + "\n";
     return 1;
   }
@@ -185,6 +139,7 @@ int Link::DetectAdapter() {
 }
 
 void Link::WaitMs(std::uint32_t ms) {
+  backend_->Flush();
   const std::uint32_t t0 = platform_.ticks->NowMs();
   if (ms == 0) return;
   for (;;) {
@@ -197,16 +152,10 @@ void Link::WaitMs(std::uint32_t ms) {
   }
 }
 
-void Link::BitDelay(int units) {
-  if (state_.bit_delay_count == 0) state_.bit_delay_count = 1;
-  if (units == 0) units = 1;
-  const int polls = 5 * units;
-  for (int i = 0; i < polls; ++i) {
-    for (std::int32_t j = 0; j < state_.bit_delay_count; ++j) Poll();
-  }
-}
+void Link::BitDelay(int units) { Step(Kind::kHold, units); }
 
 void Link::CalibrateDelay() {
+  backend_->Flush();
   state_.bit_delay_count = 0;
   const std::uint32_t t0 = platform_.ticks->NowMs();
   std::uint32_t t = 0;
@@ -218,41 +167,37 @@ void Link::CalibrateDelay() {
   state_.bit_delay_count = state_.bit_delay_count / kPollsPerDelayCount + 1;
 }
 
-void Link::BitCycle(int bit) {
-  auto rx = static_cast<std::uint32_t>(state_.rx_value);
+void Link::AppendBitCycle(int bit, std::vector<LineStep>& steps) const {
   if (Serial()) {
-    SetDataOut(bit);
-    BitDelay(2);
-    SetClock(1);
-    BitDelay(2);
-    if (state_.adapter_detected) {
-      SetDataOut(1);
-      BitDelay(2);
-    }
-    rx = rx * 2 + static_cast<std::uint32_t>(ReadDataIn());
-    BitDelay(2);
-    SetClock(0);
-    BitDelay(2);
+    constexpr int h = kSerialHoldUnits;
+    steps.insert(steps.end(), {{Kind::kDataOut, bit}, {Kind::kHold, h}, {Kind::kClock, 1},
+                               {Kind::kHold, h}});
+    // The detected adapter reads the controller's bit with data out at 1.
+    if (state_.adapter_detected) steps.insert(steps.end(), {{Kind::kDataOut, 1}, {Kind::kHold, h}});
+    steps.insert(steps.end(), {{Kind::kSample, 0}, {Kind::kHold, h}, {Kind::kClock, 0},
+                               {Kind::kHold, h}});
   } else {
-    SetBit(state_.parallel_out, kParallelData, bit != 0);
-    WriteParallel();
-    BitDelay(1);
-    SetBit(state_.parallel_out, kParallelClock, true);
-    WriteParallel();
-    BitDelay(1);
-    ReadParallel();
-    rx = rx * 2 + ((state_.parallel_in & kParallelDataIn) != 0 ? 1u : 0u);
-    SetBit(state_.parallel_out, kParallelClock, false);
-    WriteParallel();
-    BitDelay(1);
+    constexpr int h = kParallelHoldUnits;
+    steps.insert(steps.end(), {{Kind::kDataOut, bit}, {Kind::kHold, h}, {Kind::kClock, 1},
+                               {Kind::kHold, h}, {Kind::kSample, 0}, {Kind::kClock, 0},
+                               {Kind::kHold, h}});
   }
+}
+
+void Link::Exchange(int top, int lead_units) {
+  steps_.clear();
+  if (lead_units > 0) steps_.push_back({Kind::kHold, lead_units});
+  for (int bit = top; bit >= 0; --bit) AppendBitCycle((state_.tx_value >> bit) & 1, steps_);
+  samples_.clear();
+  backend_->Run(steps_, samples_);
+  auto rx = static_cast<std::uint32_t>(state_.rx_value);
+  for (int sample : samples_) rx = rx * 2 + static_cast<std::uint32_t>(sample);
   state_.rx_value = static_cast<std::int32_t>(rx);
 }
 
 void Link::ExchangeByte() {
   state_.rx_value = 0;
-  BitDelay(2);
-  for (int bit = 7; bit >= 0; --bit) BitCycle((state_.tx_value >> bit) & 1);
+  Exchange(7, kByteLeadUnits);
   state_.rx_value &= 0xFF;
 }
 
@@ -262,8 +207,6 @@ int Link::SendByte(int byte) {
   return state_.rx_value;
 }
 
-void Link::ExchangeWord() {
-  for (int bit = 15; bit >= 0; --bit) BitCycle((state_.tx_value >> bit) & 1);
-}
+void Link::ExchangeWord() { Exchange(15, 0); }
 
 }  // namespace orv::link

@@ -1,29 +1,25 @@
 // The adapter link: line driver, timing and the clocked bit exchange.
 //
-// The link knows no pins of any adapter beyond the wiring tables: serial
-// lines go through platform::SerialPort escapes, parallel lines through
-// platform::PortIo registers. Every exchange is MSB first; the controller
-// sees data before the rising clock edge and the PC samples while the clock
-// is high.
+// The link describes every line operation and bit cycle as steps (see
+// link/line_backend.h) and hands them to the line backend of the open port;
+// the native backend drives serial lines through platform::SerialPort
+// escapes and parallel lines through platform::PortIo registers, one access
+// per step. Every exchange is MSB first; the controller sees data before the
+// rising clock edge and the PC samples while the clock is high.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "link/line_backend.h"
+#include "link/link_host.h"
 #include "link/link_state.h"
+#include "link/native_line_backend.h"
 #include "platform/platform.h"
 
 namespace orv::link {
-
-// What the link needs from the program around it.
-class LinkHost {
- public:
-  virtual ~LinkHost() = default;
-  // A parallel access found no way to reach the port.
-  virtual void DriverAccessFailed() = 0;
-  // Called from within long waits so that windows can repaint.
-  virtual void WhileWaiting() = 0;
-};
 
 enum class ResetLine { kActive, kReleased };
 
@@ -35,7 +31,8 @@ class Link {
 
   LinkState& state() { return state_; }
 
-  // Line driver. On a serial port that is not open these do nothing.
+  // Line driver, through the line backend. On a serial port that is not
+  // open these do nothing.
   void SetDataOut(int bit);
   void SetClock(int level);
   void SetReset(ResetLine reset);
@@ -65,15 +62,28 @@ class Link {
   // One poll of the data-in line, as BitDelay and CalibrateDelay count them.
   void Poll();
 
+  // The backend the steps run on: the native one unless the open port
+  // asked for another.
+  LineBackend& backend() { return *backend_; }
+
  private:
   bool Serial() const { return state_.port_kind == PortKind::kSerial; }
-  void Escape(platform::LineEscape escape);
-  void BitCycle(int bit);
+  void Step(LineStep::Kind kind, int value);
+  // Appends one bit cycle for `bit` to `steps`.
+  void AppendBitCycle(int bit, std::vector<LineStep>& steps) const;
+  // Runs the bit cycles of bits `top`..0 of TxValue and shifts the samples
+  // into RxValue; `lead_units` > 0 holds the lines that long first.
+  void Exchange(int top, int lead_units);
 
   LinkState& state_;
   const platform::Platform& platform_;
   std::string& error_text_;
   LinkHost& host_;
+  NativeLineBackend native_;
+  std::unique_ptr<LineBackend> port_backend_;  // chosen for the open port, or none
+  LineBackend* backend_;
+  std::vector<LineStep> steps_;
+  std::vector<int> samples_;
   std::uint32_t last_host_call_ = 0;
 };
 
