@@ -1,6 +1,6 @@
 # The Debian packages the build, the tests and the window program need.
 ORVENTA_PACKAGES=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev
-  nlohmann-json3-dev libcli11-dev fonts-dejavu-core xvfb xauth)
+  nlohmann-json3-dev libcli11-dev pkg-config libftdi1-dev umockdev fonts-dejavu-core xvfb xauth)
 
 # Installs whatever of them is missing (as root, or through sudo).
 orventa_install_packages() {
