@@ -228,6 +228,7 @@ void QtWindow::SetItemText(int id, std::string_view text) {
   if (auto* edit = qobject_cast<QLineEdit*>(item->widget)) {
     if (edit->text() == value) return;
     // The validator guards typing only: the program's text is taken as is.
+    if (auto* digits = edit->findChild<DigitsValidator*>()) digits->SetProgramText(value);
     edit->setText(value);
     if (Has(*item->control, resources::kNotifyChange)) RunHandler(id);
   } else if (auto* combo = qobject_cast<QComboBox*>(item->widget)) {

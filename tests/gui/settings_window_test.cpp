@@ -133,6 +133,30 @@ class SettingsWindowTest : public QObject {
     QVERIFY(!Enabled(w, kStatusField));
   }
 
+  // The program writes " 10" with its blank: typing stays digits only all the
+  // same, and the program's blank may still be deleted.
+  void digitsOnlyFieldsTakeNoLettersAfterARead() {
+    ReadyControllerRig rig(kController);
+    QtWindow& w = rig.Open();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    Click(w, kReadButton);
+    for (int id : {kControlSpeedEdit, kStartupPowerEdit}) {
+      auto* edit = Widget<QLineEdit>(w, id);
+      const QString read = edit->text();
+      QCOMPARE(read.left(1), QString(" "));
+      edit->setFocus();
+      QTest::keyClick(edit, Qt::Key_End);
+      QTest::keyClicks(edit, "abc-, 5");
+      QCOMPARE(edit->text(), read + "5");
+      QTest::keyClick(edit, Qt::Key_Home);
+      QTest::keyClick(edit, Qt::Key_Delete);
+      QCOMPARE(edit->text(), read.mid(1) + "5");
+      QTest::keyClicks(edit, "x");
+      QCOMPARE(edit->text(), read.mid(1) + "5");
+    }
+  }
+
   // Ignore, then switch off with the threshold at 255, then a click on the
   // checked battery type: the boxes follow, and Write stores the result.
   void lowVoltageAndBatteryClicksKeepTheFormConsistent() {

@@ -228,9 +228,12 @@ class WindowSemanticsTest : public QObject {
   void digitsOnlyAndReadOnlyEdits() {
     TypeInto(Widget<QLineEdit>(kDigitsEdit), "1a2-3");
     QCOMPARE(EditText(kDigitsEdit), QString("123"));
-    // The program's text is taken as it is.
+    // The program's text is taken as it is; typing still adds digits only.
     window_->SetItemText(kDigitsEdit, "7,5 V");
     QCOMPARE(EditText(kDigitsEdit), QString("7,5 V"));
+    QTest::keyClick(Widget<QLineEdit>(kDigitsEdit), Qt::Key_End);
+    TypeInto(Widget<QLineEdit>(kDigitsEdit), "a,4 ");
+    QCOMPARE(EditText(kDigitsEdit), QString("7,5 V4"));
 
     window_->SetItemText(kReadOnlyEdit, "v1");
     TypeInto(Widget<QLineEdit>(kReadOnlyEdit), "23");
