@@ -230,6 +230,9 @@ void QtWindow::SetItemText(int id, std::string_view text) {
     // The validator guards typing only: the program's text is taken as is.
     if (auto* digits = edit->findChild<DigitsValidator*>()) digits->SetProgramText(value);
     edit->setText(value);
+    // Shown from its start, as the window system shows a text set by the
+    // program: "connecting...." rather than the blanks that pad it.
+    edit->setCursorPosition(0);
     if (Has(*item->control, resources::kNotifyChange)) RunHandler(id);
   } else if (auto* combo = qobject_cast<QComboBox*>(item->widget)) {
     combo->setEditText(value);

@@ -8,6 +8,7 @@
 // - Buttons, check boxes and radios run their command on a click; a check
 //   box toggles first. A program-checked radio keeps its check mark on a
 //   click; grouped radios are kept exclusive by the window.
+// - An edit shows a text the program sets from its start.
 // - An edit that notifies changes runs its command on every change of its
 //   text, by the user or by SetItemText; focus changes run nothing.
 // - While the handler runs (OnInit, OnCommand) the window is busy: it takes

@@ -138,6 +138,25 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.control(kLogoBitmap)->geometry(), window.units().ToPixels({353, 149, 44, 20}));
   }
 
+  // ShowStatus pads its text with blanks; the field shows the text, as if
+  // the blanks were not there.
+  void statusFieldShowsTheStartOfItsText() {
+    AppRig rig;
+    QtWindow& window = rig.Open();
+    auto* field = qobject_cast<QLineEdit*>(window.control(kStatusField));
+    window.EnableItem(kStatusField, true);
+    window.SetItemText(kStatusField, "connecting....");
+    const QImage bare = field->grab().toImage();
+    QVERIFY(bare != QImage(bare.size(), bare.format()));
+
+    shell::Shell& shell = rig.app().shell();
+    shell.SetCurrentWindow(&window);
+    shell.SetStatusText("connecting....");
+    shell.ShowStatus();
+    QCOMPARE(field->text(), QString("connecting....") + QString(80, ' '));
+    QCOMPARE(field->grab().toImage(), bare);
+  }
+
   void combosAreFilledInSortedOrderWithNothingSelected() {
     AppRig rig;
     QtWindow& window = rig.Open();
