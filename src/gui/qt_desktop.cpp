@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "gui/caption_width.h"
 #include "gui/form_style.h"
 #include "gui/input_blocker.h"
 #include "gui/qt_text.h"
@@ -31,6 +32,7 @@ ui::Answer QtDesktop::MessageBox(ui::Window* owner, std::string_view text, std::
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(with_cancel ? QMessageBox::Cancel : QMessageBox::Ok);
+  WidenForCaption(box);
   const int answer = box.exec();
   return with_cancel && answer != QMessageBox::Ok ? ui::Answer::kCancel : ui::Answer::kOk;
 }

@@ -2,7 +2,8 @@
 //
 // - MessageBox: a QMessageBox with the caption and the plain text as given,
 //   OK or OK/Cancel, owned by the given window or by none; modal to the
-//   whole program, so no window takes a command while it is up.
+//   whole program, so no window takes a command while it is up; wide enough
+//   for a title bar to show the whole caption.
 // - ChooseFile: the file-open dialog with the title and the filter as given.
 // - OpenDocument: the desktop's viewer for a local file (no shell involved).
 // - RunModal: builds a QtWindow, runs the handler's OnInit, then exec().

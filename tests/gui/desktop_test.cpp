@@ -68,6 +68,30 @@ class DesktopTest : public QObject {
     QVERIFY(handler.commands.empty());
   }
 
+  // A window manager draws the caption in a bold title font beside an icon
+  // and its buttons; a short text must not make the box narrower than that.
+  void messageBoxIsWideEnoughForItsCaption_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Error") << "Error" << "OK";
+    QTest::newRow("calibration") << "calibration successful!" << "correct: 5A\n\nold: 5A";
+    QTest::newRow("about") << "ORVENTA-PC Setup" << "short";
+  }
+  void messageBoxIsWideEnoughForItsCaption() {
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QtDesktop desktop;
+    BoxWatcher watcher;
+    desktop.MessageBox(nullptr, text.toStdString(), caption.toStdString(), ui::Buttons::kOk);
+    QVERIFY(watcher.box().seen);
+    QFont title = QApplication::font();
+    title.setBold(true);
+    title.setPointSize(11);
+    constexpr int kIconAndButtons = 100;
+    QVERIFY2(watcher.box().width >= QFontMetrics(title).horizontalAdvance(caption) + kIconAndButtons,
+             qPrintable(QString::number(watcher.box().width)));
+  }
+
   void escapeAnswersCancelOrOk() {
     QtDesktop desktop;
     for (ui::Buttons buttons : {ui::Buttons::kOk, ui::Buttons::kOkCancel}) {

@@ -50,6 +50,7 @@ struct SeenBox {
   QWidget* parent = nullptr;
   Qt::TextFormat format = Qt::AutoText;
   QMessageBox::StandardButtons buttons;
+  int width = 0;
 };
 
 // Waits (polling the event loop) for the next message box, writes down what
@@ -76,6 +77,7 @@ class BoxWatcher {
       box_.parent = message->parentWidget();
       box_.format = message->textFormat();
       box_.buttons = message->standardButtons();
+      box_.width = message->width();
       if (QAbstractButton* button = message->button(press_)) button->click();
       return;
     }
