@@ -15,6 +15,7 @@
 #include "gui/digits_validator.h"
 #include "gui/form_buttons.h"
 #include "gui/form_combo_box.h"
+#include "gui/form_menu_bar.h"
 #include "gui/group_frame.h"
 #include "gui/logo.h"
 #include "gui/qt_text.h"
@@ -73,7 +74,7 @@ QtWindow::~QtWindow() = default;
 
 void QtWindow::BuildMenu() {
   if (template_.menu == nullptr) return;
-  menu_bar_ = new QMenuBar(this);
+  menu_bar_ = new FormMenuBar(this);
   // The window's own bar, never a desktop-wide one.
   menu_bar_->setNativeMenuBar(false);
   for (const resources::MenuEntry& entry : template_.menu->entries) {

@@ -66,6 +66,14 @@ std::vector<int> CheckedPorts(const QtWindow& window) {
   return checked;
 }
 
+// A key as the user presses it: an open menu takes it, else the focus.
+void Press(Qt::Key key) {
+  QWidget* target = QApplication::activePopupWidget();
+  if (target == nullptr) target = QApplication::focusWidget();
+  if (target == nullptr) qFatal("no widget takes the key");
+  QTest::keyClick(target, key);
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -234,6 +242,54 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(memory->menu()->isVisible());
     QVERIFY(!help->menu()->isVisible());
     QTest::keyClick(memory->menu(), Qt::Key_Escape);
+  }
+
+  // F10 opens the first menu; Right walks the whole bar, over the "Log File"
+  // command to Help and the last menu, and Left walks back; Return on
+  // "Log File" runs it; Escape leaves the bar and the keys go back to the
+  // window's control.
+  void keyboardReachesEveryMenuOfTheBar() {
+    AppRig rig;
+    QtWindow& window = rig.Open();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QMenuBar* bar = window.menu_bar();
+    const QList<QAction*> entries = bar->actions();
+    QWidget* focused = window.control(kReadButton);
+    focused->setFocus();
+
+    Press(Qt::Key_F10);
+    QTRY_VERIFY(entries.at(0)->menu()->isVisible());
+    for (int i = 1; i < entries.size(); ++i) {
+      Press(Qt::Key_Right);
+      QTRY_COMPARE(bar->activeAction(), entries.at(i));
+      if (QMenu* menu = entries.at(i)->menu()) QTRY_VERIFY(menu->isVisible());
+    }
+    for (int i = entries.size() - 2; i >= 3; --i) {
+      Press(Qt::Key_Left);
+      QTRY_COMPARE(bar->activeAction(), entries.at(i));
+    }
+    QCOMPARE(bar->activeAction(), window.menu_action(kLogFileItem));
+    {
+      BoxWatcher watcher;  // Log File before any Read
+      Press(Qt::Key_Return);
+      QVERIFY(watcher.box().seen);
+    }
+    QCOMPARE(rig.recorder().commands, std::vector<int>{kLogFileItem});
+    window.activateWindow();  // after the box, as the window manager does
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(QApplication::focusWidget(), focused);
+
+    Press(Qt::Key_F10);
+    QTRY_VERIFY(entries.at(0)->menu()->isVisible());
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Right);
+    QTRY_COMPARE(bar->activeAction(), window.menu_action(kLogFileItem));
+    Press(Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+    QVERIFY(!window.ended());
+    QCOMPARE(rig.recorder().commands.size(), 1u);
   }
 
   void portCheckMarksFollowTheSetupFile_data() {
