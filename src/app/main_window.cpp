@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "app/application.h"
 #include "resources/control_ids.h"
@@ -18,6 +19,8 @@ namespace {
 using namespace orv::res;
 
 constexpr const char* kHelpDocument = "pc-setup.htm";
+constexpr const char* kNoViewerText =
+    "No program to show the guide was found.\nOpen it in a web browser:\n";
 
 constexpr std::array<const char*, 6> kTimingItems = {" 0\u00B0",   " 7,5\u00B0", "15,0\u00B0",
                                                      "22,5\u00B0", "30,0\u00B0", "auto"};
@@ -200,7 +203,11 @@ void MainWindow::HelpFile(ui::Window&) {
     probe.close();
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    app_.desktop().OpenDocument((error ? path : absolute).string());
+    const std::string shown = (error ? path : absolute).string();
+    if (!app_.desktop().OpenDocument(shown)) {
+      // Without a viewer the user still learns where the guide is.
+      app_.shell().Message(nullptr, std::string(kNoViewerText) + shown, "Error");
+    }
     return;
   }
   app_.shell().Message(nullptr, "pc-setup.htm not found!", "Error");

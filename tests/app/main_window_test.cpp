@@ -240,6 +240,22 @@ TEST(HelpFile, PresentIsOpenedByTheDesktop) {
   EXPECT_TRUE(std::filesystem::equivalent(open.text, rig.dir().File("pc-setup.htm")));
 }
 
+TEST(HelpFile, WithoutAViewerSaysWhereTheGuideIs) {
+  Rig rig;
+  rig.OpenMainWindow();
+  testing::WriteBytes(rig.dir().File("pc-setup.htm"), "<html></html>");
+  rig.desktop().SetDocumentOpener([](const std::string&) { return false; });
+  ASSERT_TRUE(rig.main().ChooseMenu(res::kHelpFileItem));
+  ASSERT_EQ(rig.desktop().transcript().size(), 2u);
+  const DesktopEvent open = rig.desktop().transcript()[0];
+  const DesktopEvent box = rig.desktop().transcript()[1];
+  EXPECT_EQ(box.kind, DesktopEvent::Kind::kMessageBox);
+  EXPECT_EQ(box.caption, "Error");
+  EXPECT_EQ(box.owner, 0);
+  EXPECT_EQ(box.text,
+            "No program to show the guide was found.\nOpen it in a web browser:\n" + open.text);
+}
+
 TEST(Dispatch, UnlistedAndGrayedCommandsDoNothing) {
   Rig rig;
   rig.OpenMainWindow();

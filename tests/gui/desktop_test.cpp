@@ -73,9 +73,12 @@ class DesktopTest : public QObject {
   void messageBoxIsWideEnoughForItsCaption_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Error") << "Error" << "OK";
-    QTest::newRow("calibration") << "calibration successful!" << "correct: 5A\n\nold: 5A";
-    QTest::newRow("about") << "ORVENTA-PC Setup" << "short";
+    QTest::newRow("Error") << "Error"
+                           << "OK";
+    QTest::newRow("calibration") << "calibration successful!"
+                                 << "correct: 5A\n\nold: 5A";
+    QTest::newRow("about") << "ORVENTA-PC Setup"
+                           << "short";
   }
   void messageBoxIsWideEnoughForItsCaption() {
     QFETCH(QString, caption);
@@ -88,8 +91,9 @@ class DesktopTest : public QObject {
     title.setBold(true);
     title.setPointSize(11);
     constexpr int kIconAndButtons = 100;
-    QVERIFY2(watcher.box().width >= QFontMetrics(title).horizontalAdvance(caption) + kIconAndButtons,
-             qPrintable(QString::number(watcher.box().width)));
+    QVERIFY2(
+        watcher.box().width >= QFontMetrics(title).horizontalAdvance(caption) + kIconAndButtons,
+        qPrintable(QString::number(watcher.box().width)));
   }
 
   void escapeAnswersCancelOrOk() {

@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -337,6 +339,24 @@ class MainWindowTest : public QObject {
     QCOMPARE(CheckedPorts(window), std::vector<int>{kPortCom1Item});
     QCOMPARE(rig.recorder().commands,
              (std::vector<int>{kPortCom1Item + 2, kPortCom1Item, kPortCom1Item}));
+  }
+
+  // The offscreen platform has no viewer for documents.
+  void helpFileWithoutAViewerSaysWhereTheGuideIs() {
+    AppRig rig;
+    QtWindow& window = rig.Open();
+    const QString guide =
+        QFileInfo(QString::fromStdString(rig.SetupFilePath())).dir().filePath("pc-setup.htm");
+    QFile file(guide);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    BoxWatcher watcher;
+    window.menu_action(kHelpFileItem)->trigger();
+    QVERIFY(watcher.box().seen);
+    QCOMPARE(watcher.box().caption, QString("Error"));
+    QVERIFY(watcher.box().parent == nullptr);
+    QVERIFY2(watcher.box().text.endsWith(":\n" + QFileInfo(guide).absoluteFilePath()),
+             qPrintable(watcher.box().text));
   }
 
   void aboutBoxHasNoOwner() {
