@@ -8,8 +8,8 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
-#include <sstream>
 
+#include "cli/bounded_file.h"
 #include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
@@ -23,6 +23,11 @@ namespace {
 // The boot loader selects pages by one byte: 256 pages of 64 bytes.
 constexpr std::uint32_t kFirstAddressPastBootLoader = 0x4000;
 constexpr char kNamePrefix = 'V';
+// The largest image files read: a binary holds at most the flash below the
+// boot loader; an Intel HEX file of it, in records of 8 bytes or more, stays
+// below 64 KiB.
+constexpr std::size_t kMaxBinaryBytes = kFirstAddressPastBootLoader;
+constexpr std::size_t kMaxHexBytes = 64 * 1024;
 
 std::optional<std::uint16_t> ParseVersion(const std::string& text) {
   if (text.empty() || text.size() > 4) return std::nullopt;
@@ -72,19 +77,23 @@ class PackCommand final : public Command {
     return {};
   }
   int Run(Context& context) override {
-    std::ifstream in(image_, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
+    const bool hex = EndsWith(image_, ".hex") || EndsWith(image_, ".ihx");
+    std::string error;
+    const std::optional<std::string> bytes =
+        ReadFileAtMost(image_, hex ? kMaxHexBytes : kMaxBinaryBytes, &error);
+    if (!bytes) {
+      context.env().err << "orventa: pack: " << error << '\n';
+      return kExitUsage;
+    }
     std::optional<firmware::FirmwareImage> image;
-    if (EndsWith(image_, ".hex") || EndsWith(image_, ".ihx")) {
-      std::string error;
-      image = firmware::ParseIntelHex(bytes.str(), &error);
+    if (hex) {
+      image = firmware::ParseIntelHex(*bytes, &error);
       if (!image) {
         context.env().err << "orventa: pack: " << image_ << ": " << error << '\n';
         return kExitUsage;
       }
     } else {
-      image = firmware::ImageFromBinary(bytes.str(), base_.empty() ? 0 : *ParseVersion(base_));
+      image = firmware::ImageFromBinary(*bytes, base_.empty() ? 0 : *ParseVersion(base_));
     }
     if (image->bytes.empty()) {
       context.env().err << "orventa: pack: " << image_ << ": the image holds no bytes\n";

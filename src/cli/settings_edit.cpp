@@ -3,25 +3,42 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <map>
 #include <span>
-#include <sstream>
+#include <unordered_map>
 
+#include "cli/bounded_file.h"
 #include "cli/settings_fields.h"
+#include "ui/utf8.h"
 
 namespace orv::cli {
 namespace {
 
 using nlohmann::json;
 
+// No settings file has a reason to be larger.
+constexpr std::size_t kMaxFieldsFileBytes = 1 << 20;
+// Of a string value, a message shows no more than this many characters.
+constexpr std::size_t kShownChars = 40;
+
 struct Given {
-  json value;
+  const json* value = nullptr;  // in the file's fields or the parsed options
   bool from_option = false;
 };
 
 std::string Quoted(std::string_view name) {
-  return "field '" + std::string(name) + "'";
+  return "field '" + ui::EscapedForDisplay(name) + "'";
+}
+
+// A value as a message shows it: scalars as JSON, long or not UTF-8 strings
+// cut and escaped, arrays and objects by their kind only, so that no value
+// is printed whole, however long or deep.
+std::string Shown(const json& value) {
+  if (value.is_array()) return "an array";
+  if (value.is_object()) return "an object";
+  if (!value.is_string()) return value.dump();
+  const std::string& text = value.get_ref<const std::string&>();
+  const std::string start = ui::Utf8Prefix(text, kShownChars);
+  return "\"" + ui::EscapedForDisplay(start) + (start.size() < text.size() ? "...\"" : "\"");
 }
 
 template <typename Item>
@@ -65,20 +82,20 @@ class FieldChecker {
         }
       }
     }
-    return Fail(value_.dump() + " is not one of " + Names(items));
+    return Fail(Shown(value_) + " is not one of " + Names(items));
   }
 
   bool Boolean(bool* out) {
-    if (!value_.is_boolean()) return Fail("expected true or false, got " + value_.dump());
+    if (!value_.is_boolean()) return Fail("expected true or false, got " + Shown(value_));
     *out = value_.get<bool>();
     return true;
   }
 
   bool Integer(const NumberField& field, std::optional<int>* out) {
-    if (!value_.is_number_integer()) return Fail("expected a whole number, got " + value_.dump());
+    if (!value_.is_number_integer()) return Fail("expected a whole number, got " + Shown(value_));
     const long long number = value_.get<long long>();
     if (number < field.min || number > field.max) {
-      return Fail(value_.dump() + " is out of range " + std::to_string(field.min) + ".." +
+      return Fail(Shown(value_) + " is out of range " + std::to_string(field.min) + ".." +
                   std::to_string(field.max));
     }
     *out = static_cast<int>(number);
@@ -93,7 +110,7 @@ class FieldChecker {
           return true;
         }
       }
-      return Fail(value_.dump() + " is not one of " + Names<ComboChoice>(kTimings));
+      return Fail(Shown(value_) + " is not one of " + Names<ComboChoice>(kTimings));
     }
     return Choice<ComboChoice>(kTimings, &ComboChoice::index, out);
   }
@@ -105,14 +122,14 @@ class FieldChecker {
         char range[64];
         std::snprintf(range, sizeof range, " V is out of range %.1f..%.1f V", kMinCutoffVolts,
                       kMaxCutoffVolts);
-        return Fail(value_.dump() + range);
+        return Fail(Shown(value_) + range);
       }
       edit->threshold_volts = volts;
       return true;
     }
     if (!value_.is_string()) {
       return Fail("expected a voltage or one of " + Names<ChoiceField>(kAutomaticThresholds) +
-                  ", got " + value_.dump());
+                  ", got " + Shown(value_));
     }
     return Choice<ChoiceField>(kAutomaticThresholds, &ChoiceField::id, &edit->threshold_check);
   }
@@ -182,14 +199,9 @@ std::optional<json> ParseFieldsFile(const std::string& text, std::string* error)
 }
 
 std::optional<json> LoadFieldsFile(const std::string& path, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    *error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  std::optional<json> fields = ParseFieldsFile(text.str(), error);
+  const std::optional<std::string> text = ReadFileAtMost(path, kMaxFieldsFileBytes, error);
+  if (!text) return std::nullopt;
+  std::optional<json> fields = ParseFieldsFile(*text, error);
   if (!fields) *error = path + ": " + *error;
   return fields;
 }
@@ -198,7 +210,7 @@ std::optional<std::pair<std::string, json>> ParseSetOption(std::string_view opti
                                                            std::string* error) {
   const std::size_t equals = option.find('=');
   if (equals == std::string_view::npos || equals == 0) {
-    *error = "--set " + std::string(option) + ": expected NAME=VALUE";
+    *error = "--set " + ui::EscapedForDisplay(option) + ": expected NAME=VALUE";
     return std::nullopt;
   }
   const std::string name(option.substr(0, equals));
@@ -212,23 +224,27 @@ std::optional<SettingsEdit> MakeSettingsEdit(const json& file_fields,
                                              const std::vector<std::string>& set_options,
                                              EditTarget target, std::string* error) {
   // The file's fields, in the file's order, then the options over them.
+  // Values are referred to, not copied: a file's value may be deep.
   std::vector<std::pair<std::string, Given>> given;
-  auto put = [&given](const std::string& name, Given value) {
-    for (auto& [known, old] : given) {
-      if (known == name) {
-        old = std::move(value);
-        return;
-      }
+  std::unordered_map<std::string, std::size_t> place;
+  auto put = [&given, &place](const std::string& name, Given value) {
+    const auto [known, added] = place.try_emplace(name, given.size());
+    if (added) {
+      given.emplace_back(name, value);
+    } else {
+      given[known->second].second = value;
     }
-    given.emplace_back(name, std::move(value));
   };
   if (file_fields.is_object()) {
-    for (auto it = file_fields.begin(); it != file_fields.end(); ++it) put(it.key(), {*it, false});
+    for (auto it = file_fields.begin(); it != file_fields.end(); ++it) put(it.key(), {&*it, false});
   }
+  std::vector<json> option_values;
+  option_values.reserve(set_options.size());  // stays in place while `given` points into it
   for (const std::string& option : set_options) {
     std::optional<std::pair<std::string, json>> parsed = ParseSetOption(option, error);
     if (!parsed) return std::nullopt;
-    put(parsed->first, {parsed->second, true});
+    option_values.push_back(std::move(parsed->second));
+    put(parsed->first, {&option_values.back(), true});
   }
 
   SettingsEdit edit;
@@ -243,9 +259,9 @@ std::optional<SettingsEdit> MakeSettingsEdit(const json& file_fields,
                                           : ": is not kept in a model memory");
       return std::nullopt;
     }
-    if (field.value.is_null()) continue;
-    if (!TakeField(name, field.value, &edit, error)) return std::nullopt;
-    if (name == kLowVoltageName) ignore_mode = field.value == "ignore";
+    if (field.value->is_null()) continue;
+    if (!TakeField(name, *field.value, &edit, error)) return std::nullopt;
+    if (name == kLowVoltageName) ignore_mode = *field.value == "ignore";
     if (name == kThresholdName) threshold_given = true;
   }
   if (ignore_mode && threshold_given) {

@@ -18,4 +18,8 @@ int SortedInsertPosition(const std::vector<std::string>& items, std::string_view
 // The text with everything but the digits 0-9 removed.
 std::string DigitsOnly(std::string_view text);
 
+// The text fit for a message line: every byte that is not part of a valid
+// UTF-8 character, and every control character, as \xNN; a backslash as \\.
+std::string EscapedForDisplay(std::string_view text);
+
 }  // namespace orv::ui

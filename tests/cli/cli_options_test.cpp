@@ -60,6 +60,14 @@ TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
       {{"write", Placeholder("list.json")}, "JSON object"},
       {{"write", Placeholder("typed.json")}, "'startup_power'"},
       {{"write", "/no/such/settings.json"}, "cannot be read"},
+      // Bytes that are no UTF-8 are shown escaped, never printed raw.
+      {{"write", "--set", "battery_type=\xff"}, "'battery_type': \"\\xff\" is not one of"},
+      {{"write", "--set", "timing=\xc3("}, "'timing': \"\\xc3(\" is not one of"},
+      {{"write", "--set", "\xfe\x01=1"}, "field '\\xfe\\x01': no such field"},
+      // A value of any depth is named by its kind, never printed whole.
+      {{"write", Placeholder("deep.json")}, "'timing': an array is not one of"},
+      {{"write", Placeholder("long.json")}, "'emf_brake': \"xxxxxxxxxx"},
+      {{"write", "/dev/zero"}, "/dev/zero: is larger than 1048576 bytes"},
       {{"update"}, "FILE"},
       {{"update", "/no/such/file.upd"}, "cannot be read"},
       {{"lock", "--rc-setup", "maybe"}, "--rc-setup"},
@@ -80,6 +88,15 @@ TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
     for (std::string& arg : args) {
       if (arg == Placeholder("broken.json")) arg = rig.WriteFile("broken.json", "{\"timing\": ");
       if (arg == Placeholder("list.json")) arg = rig.WriteFile("list.json", "[1, 2]");
+      if (arg == Placeholder("deep.json")) {
+        constexpr std::size_t kDepth = 100'000;
+        arg = rig.WriteFile("deep.json", "{\"timing\": " + std::string(kDepth, '[') +
+                                             std::string(kDepth, ']') + "}");
+      }
+      if (arg == Placeholder("long.json")) {
+        arg =
+            rig.WriteFile("long.json", "{\"emf_brake\": \"" + std::string(1'000'000, 'x') + "\"}");
+      }
       if (arg == Placeholder("typed.json")) {
         arg = rig.WriteFile("typed.json", "{\"timing\": \"auto\", \"startup_power\": \"high\"}");
       }
@@ -87,7 +104,8 @@ TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
     const CliResult result = rig.Run(args);
     SCOPED_TRACE(::testing::PrintToString(bad.args));
     EXPECT_EQ(result.exit_code, cli::kExitUsage);
-    EXPECT_NE(result.err.find(bad.named), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(bad.named), std::string::npos) << result.err.substr(0, 200);
+    EXPECT_LT(result.err.size(), 400u) << "a value printed whole";
     EXPECT_TRUE(result.out.empty()) << result.out;
     EXPECT_TRUE(rig.controller().log().empty());
     EXPECT_TRUE(rig.controller().bytes_received().empty());

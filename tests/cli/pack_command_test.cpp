@@ -46,14 +46,18 @@ TEST(PackCommand, PackedFilesUpdateTheControllerToTheImage) {
 
 TEST(PackCommand, RefusesWhatNoUpdateCouldLoad) {
   CliRig rig;
-  const std::string big = rig.WriteFile("big.bin", Image(0x4001));
+  const std::string big = rig.WriteFile("big.bin", Image(0x4000));
+  const std::string long_hex = rig.WriteFile("long.hex", std::string(65'537, '\n'));
   const std::string bad_hex = rig.WriteFile("bad.hex", ":0100000000FE\n:00000001FF\n");
   struct Case {
     std::vector<std::string> args;
     const char* named;
   };
   const Case cases[] = {
-      {{"pack", big, "--version", "2105"}, "0x4000"},
+      {{"pack", big, "--version", "2105", "--base", "1"}, "0x4000"},
+      // Read no further than any image the boot loader can take.
+      {{"pack", "/dev/zero", "--version", "2105"}, "/dev/zero: is larger than 16384 bytes"},
+      {{"pack", long_hex, "--version", "2105"}, "long.hex: is larger than 65536 bytes"},
       {{"pack", bad_hex, "--version", "2105"}, "bad.hex"},
       {{"pack", big, "--version", "21050"}, "--version"},
       {{"pack", big, "--version", "2105", "--scramble", "0x40"}, "--scramble"},
