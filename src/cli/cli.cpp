@@ -7,6 +7,7 @@
 #include "cli/command.h"
 #include "cli/exit_codes.h"
 #include "platform/posix_serial_ports.h"
+#include "resources/version.h"
 #include "sim/controller_file.h"
 
 namespace orv::cli {
@@ -68,6 +69,8 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
   CLI::App app(kDescription, "orventa");
   app.fallthrough();
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("orventa ") + res::kProgramVersion,
+                       "Print the program's version and end");
   CommonOptions options;
   AddCommonOptions(app, options);
 
@@ -88,6 +91,9 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
     return kExitOk;
   } catch (const CLI::CallForAllHelp&) {
     env.out << app.help("", CLI::AppFormatMode::All);
+    return kExitOk;
+  } catch (const CLI::CallForVersion& version) {
+    env.out << version.what() << '\n';
     return kExitOk;
   } catch (const CLI::ParseError& error) {
     env.err << "orventa: " << error.what() << '\n';

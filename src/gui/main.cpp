@@ -1,7 +1,7 @@
 // orventa-setup: the window program.
 //
 //   orventa-setup [--simulate COMn[=controller.json]] [--port-device COMn=/dev/PATH]...
-//                 [--start-directory DIR]
+//                 [--start-directory DIR] [--version] [--help]
 //
 // --simulate puts the emulated adapter and controller on COMn (the default
 // controller without a file); every other COM name still opens the real
@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/application.h"
 #include "gui/qt_desktop.h"
@@ -26,6 +27,7 @@
 #include "platform/ppdev_port_io.h"
 #include "platform/system_tick_counter.h"
 #include "resources/control_ids.h"
+#include "resources/version.h"
 #include "sim/controller_file.h"
 #include "sim/simulated_machine.h"
 
@@ -59,6 +61,8 @@ std::optional<int> ParseOptions(Options* options) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Sets up ORVENTA brushless speed controllers."));
   parser.addHelpOption();
+  const QCommandLineOption version(QStringLiteral("version"),
+                                   QStringLiteral("Prints the program's version and ends."));
   const QCommandLineOption simulate(
       QStringLiteral("simulate"),
       QStringLiteral("Puts the emulated adapter and controller on COMn, optionally with a "
@@ -76,13 +80,17 @@ std::optional<int> ParseOptions(Options* options) {
                                 QStringLiteral("Saves the main window as a picture and ends."),
                                 QStringLiteral("FILE"));
   screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOptions({simulate, port_device, start_directory, screenshot});
+  parser.addOptions({version, simulate, port_device, start_directory, screenshot});
 
   if (!parser.parse(QApplication::arguments())) {
     return Fail(parser.errorText().toStdString());
   }
   if (parser.isSet(QStringLiteral("help"))) {
     std::cout << parser.helpText().toStdString();
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    std::cout << "orventa-setup " << res::kProgramVersion << "\n";
     return 0;
   }
   if (!parser.positionalArguments().isEmpty()) {
@@ -124,10 +132,21 @@ void ScheduleScreenshot(const gui::QtDesktop& desktop, const QString& file) {
   });
 }
 
+// --help and --version only print, so they run without a display.
+bool OnlyPrints(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "--version") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  const std::unique_ptr<QCoreApplication> qt_app =
+      OnlyPrints(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv)
+                             : std::make_unique<QApplication>(argc, argv);
   // The core formats and parses numbers with the C library's rules.
   std::setlocale(LC_NUMERIC, "C");
 
@@ -162,7 +181,12 @@ int main(int argc, char** argv) {
   gui::QtDesktop desktop;
   app::AppOptions app_options;
   app_options.start_directory = options.start_directory;
-  app_options.help_directories.push_back(QCoreApplication::applicationDirPath().toStdString());
+  // The guide beside the program, then where the package installs it.
+  const QString program_dir = QCoreApplication::applicationDirPath();
+  app_options.help_directories.push_back(program_dir.toStdString());
+  app_options.help_directories.push_back(
+      QDir::cleanPath(program_dir + u'/' + QString::fromUtf8(res::kDataDirFromProgramDir))
+          .toStdString());
   app::Application application(platform, desktop, app_options);
   if (!options.screenshot.isEmpty()) ScheduleScreenshot(desktop, options.screenshot);
   return application.Run();
