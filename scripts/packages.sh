@@ -2,8 +2,8 @@
 # what checks the install tree and makes the package (validators, groff for
 # the man pages, dpkg-dev for cpack's dpkg-shlibdeps).
 ORVENTA_PACKAGES=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev
-  nlohmann-json3-dev libcli11-dev pkg-config libftdi1-dev umockdev fonts-dejavu-core xvfb xauth
-  desktop-file-utils appstream groff-base dpkg-dev file)
+  nlohmann-json3-dev libcli11-dev pkg-config libftdi1-dev umockdev libumockdev-dev
+  fonts-dejavu-core xvfb xauth desktop-file-utils appstream groff-base dpkg-dev file)
 
 # Installs whatever of them is missing (as root, or through sudo).
 orventa_install_packages() {

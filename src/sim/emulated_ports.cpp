@@ -45,6 +45,19 @@ void SerialAdapter::Escape(LineEscape escape) {
   Notify();
 }
 
+void SerialAdapter::SetLines(int dtr, int rts) {
+  clock_.ChargePortAccess();
+  ++accesses_;
+  ++escapes_;
+  dtr_ = dtr != 0 ? 1 : 0;
+  rts_ = rts != 0 ? 1 : 0;
+  if (recording_) {
+    line_events_.push_back({LineEvent::Kind::kSetLines, LineEscape::kClrDtr, dtr_, rts_, break_,
+                            0, clock_.NowNs()});
+  }
+  Notify();
+}
+
 std::uint32_t SerialAdapter::ModemStatus() {
   clock_.ChargePortAccess();
   ++accesses_;
@@ -94,6 +107,8 @@ bool EmulatedSerialPort::GetModemStatus(std::uint32_t* status) {
   *status = adapter_.ModemStatus();
   return true;
 }
+
+void EmulatedSerialPort::SetModemLines(int dtr, int rts) { adapter_.SetLines(dtr, rts); }
 
 std::unique_ptr<platform::SerialPort> EmulatedSerialPorts::Open(std::string_view com_name) {
   auto it = adapters_.find(com_name);

@@ -25,7 +25,8 @@ struct PortFaults {
 
 // One access to the serial adapter, with the lines as they stand after it.
 struct LineEvent {
-  enum class Kind { kEscape, kStatusRead };
+  // kSetLines: DTR and RTS in one access, as a tty's TIOCMSET sets them.
+  enum class Kind { kEscape, kStatusRead, kSetLines };
   Kind kind = Kind::kEscape;
   platform::LineEscape escape = platform::LineEscape::kClrDtr;  // kEscape only
   int dtr = 0;
@@ -64,6 +65,7 @@ class SerialAdapter {
   void Opened();
   void Closed();
   void Escape(platform::LineEscape escape);
+  void SetLines(int dtr, int rts);
   std::uint32_t ModemStatus();
   void Notify();
 
@@ -91,6 +93,9 @@ class EmulatedSerialPort final : public platform::SerialPort {
   bool SetReadTimeouts(const platform::ReadTimeouts& timeouts) override;
   bool Escape(platform::LineEscape escape) override;
   bool GetModemStatus(std::uint32_t* status) override;
+  // DTR and RTS both in one access, as a tty driver's TIOCMSET sets them
+  // (no LineEscape does that); the controller sees them change together.
+  void SetModemLines(int dtr, int rts);
 
  private:
   SerialAdapter& adapter_;

@@ -23,6 +23,8 @@ struct RigOptions {
   bool parallel_adapter = false;
   // A second adapter, with a controller of its own, on this COM name.
   std::string second_adapter_port;
+  // Serves the COM names that have no emulated adapter (real ports).
+  platform::SerialPorts* real_ports = nullptr;
   // Overrides the fresh temporary start directory (a missing one, say).
   std::optional<std::string> start_directory;
 };
