@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "gui/busy_cursor.h"
 #include "gui/caption_width.h"
 #include "gui/form_style.h"
 #include "gui/input_blocker.h"
@@ -33,6 +34,7 @@ ui::Answer QtDesktop::MessageBox(ui::Window* owner, std::string_view text, std::
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(with_cancel ? QMessageBox::Cancel : QMessageBox::Ok);
   WidenForCaption(box);
+  UserTurn user_turn;
   const int answer = box.exec();
   return with_cancel && answer != QMessageBox::Ok ? ui::Answer::kCancel : ui::Answer::kOk;
 }
@@ -44,6 +46,7 @@ void QtDesktop::Beep() {
 std::optional<std::string> QtDesktop::ChooseFile(std::string_view title, std::string_view filter) {
   // Like the message boxes without an owner, the chooser belongs to no
   // window; it is modal to the whole program all the same.
+  UserTurn user_turn;
   const QString path = QFileDialog::getOpenFileName(nullptr, ToQt(title), QString(), ToQt(filter));
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
@@ -55,6 +58,7 @@ bool QtDesktop::OpenDocument(const std::string& path) {
 
 int QtDesktop::RunModal(const resources::DialogTemplate& dialog, ui::Window* owner,
                         ui::DialogHandler& handler) {
+  UserTurn user_turn;
   QtWindow window(dialog, handler, WidgetOf(owner));
   running_.push_back(&window);
   window.Init();

@@ -4,6 +4,8 @@
 //   OK or OK/Cancel, owned by the given window or by none; modal to the
 //   whole program, so no window takes a command while it is up; wide enough
 //   for a title bar to show the whole caption.
+// - MessageBox, ChooseFile and RunModal wait for the user: a busy cursor of
+//   the command that calls them is put aside meanwhile.
 // - ChooseFile: the file-open dialog with the title and the filter as given.
 // - OpenDocument: the desktop's viewer for a local file (no shell involved).
 // - RunModal: builds a QtWindow, runs the handler's OnInit, then exec().

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "gui/busy_cursor.h"
 #include "gui/digits_validator.h"
 #include "gui/form_buttons.h"
 #include "gui/form_combo_box.h"
@@ -36,7 +37,8 @@ bool Has(const Control& control, unsigned flag) {
   return (control.flags & flag) != 0;
 }
 
-// Counts the handler's running calls for as long as it lives.
+// Counts the handler's running calls for as long as it lives, and shows
+// the busy cursor meanwhile.
 class BusyScope {
  public:
   explicit BusyScope(int& depth) : depth_(depth) { ++depth_; }
@@ -46,6 +48,7 @@ class BusyScope {
 
  private:
   int& depth_;
+  BusyCursor cursor_;
 };
 
 }  // namespace

@@ -13,7 +13,8 @@
 //   text, by the user or by SetItemText; focus changes run nothing.
 // - While the handler runs (OnInit, OnCommand) the window is busy: it takes
 //   no command from the user and no close request. Commands that a handler
-//   causes itself (SetItemText on a notifying edit) still run.
+//   causes itself (SetItemText on a notifying edit) still run. The busy
+//   cursor shows over the program's windows meanwhile.
 #pragma once
 
 #include <QDialog>

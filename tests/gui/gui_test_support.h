@@ -51,6 +51,7 @@ struct SeenBox {
   Qt::TextFormat format = Qt::AutoText;
   QMessageBox::StandardButtons buttons;
   int width = 0;
+  bool busy_cursor = false;  // over the program while the box was up
 };
 
 // Waits (polling the event loop) for the next message box, writes down what
@@ -78,6 +79,8 @@ class BoxWatcher {
       box_.format = message->textFormat();
       box_.buttons = message->standardButtons();
       box_.width = message->width();
+      box_.busy_cursor = QApplication::overrideCursor() != nullptr &&
+                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
       if (QAbstractButton* button = message->button(press_)) button->click();
       return;
     }

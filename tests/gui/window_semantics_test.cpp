@@ -474,6 +474,41 @@ class WindowSemanticsTest : public QObject {
     QCOMPARE(handler_->commands, (std::vector<int>{kReadOnlyEdit, kButton}));
   }
 
+  // Input is dropped while a command runs, and the cursor says so; a box or
+  // a dialog that waits for the user meanwhile shows the normal cursor, and
+  // the dialog's own commands the busy one again.
+  void busyCursorWhileACommandRuns() {
+    QtDesktop desktop;
+    auto busy = [] {
+      return QApplication::overrideCursor() != nullptr &&
+             QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
+    std::vector<bool> seen;  // command, after the box, dialog waiting, dialog command
+    RecordingHandler dialog;
+    dialog.on_command = [&](ui::Window& w, int) {
+      seen.push_back(busy());
+      w.End(1);
+    };
+    handler_->on_command = [&](ui::Window& w, int id) {
+      if (id != kButton) return;
+      seen.push_back(busy());
+      desktop.MessageBox(&w, "text", "Error", ui::Buttons::kOk);
+      seen.push_back(busy());
+      QTimer::singleShot(20, [&] {
+        seen.push_back(busy());
+        desktop.running().back()->Command(kButton);
+      });
+      desktop.RunModal(kDialog, &w, dialog);
+    };
+    testing::BoxWatcher watcher;
+    QVERIFY(!busy());
+    QTest::mouseClick(Widget<QPushButton>(kButton), Qt::LeftButton);
+    QVERIFY(watcher.box().seen);
+    QVERIFY(!watcher.box().busy_cursor);
+    QCOMPARE(seen, (std::vector<bool>{true, true, false, true}));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+  }
+
   void closeRequestsDuringACommandAreIgnored() {
     // A close request that arrives while a message box of a command is up.
     handler_->on_command = [](ui::Window& w, int id) {
