@@ -4,6 +4,7 @@
 // the emulated controller, Done.
 #include <QApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "dialog_checks.h"
@@ -89,6 +90,39 @@ class RpmDialogTest : public QObject {
   void refusedBeforeAnyRead() {
     testing::CheckRefusedBeforeAnyRead("type21.json", kRpmDialogTemplate,
                                        [](QtWindow& main) { Click(main, kRpmSetupButton); });
+  }
+
+  // The user guide names the range of motor-phase frequencies that Write
+  // stores; the dialog takes exactly that range.
+  void writeTakesTheFrequenciesTheGuideStates() {
+    QFile guide(ORVENTA_SOURCE_DIR "/src/resources/pc-setup.htm");
+    QVERIFY(guide.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(guide.readAll());
+    const QRegularExpressionMatch range =
+        QRegularExpression(R"((\d+) Hz to (\d+) Hz)").match(text, text.indexOf("id=\"rpm\""));
+    QVERIFY(range.hasMatch());
+    const int low = range.captured(1).toInt();
+    const int high = range.captured(2).toInt();
+
+    ReadyControllerRig rig("type21.json");
+    QtWindow& main = rig.Open();
+    Click(main, kReadButton);
+    ModalScript script(rig.desktop(), kRpmDialogTemplate, [&](QtWindow& dialog) {
+      Click(dialog, kRpmReadButton);
+      // 2 poles, gear ratio 1: the rotor speed 60 f + 30 calculates as f Hz.
+      for (const auto& [hz, taken] : {std::pair{low - 1, false}, std::pair{low, true},
+                                      std::pair{high, true}, std::pair{high + 1, false}}) {
+        TypeInto(dialog, kRpmRotorSpeedEdit, QString::number(60 * hz + 30));
+        Click(dialog, kRpmCalculateButton);
+        QCOMPARE(Text(dialog, kRpmFrequencyField).trimmed(), QString::number(hz));
+        BoxWatcher watcher;
+        Click(dialog, kRpmWriteButton);
+        QVERIFY2(watcher.box().seen != taken, qPrintable(QString::number(hz)));
+      }
+      Click(dialog, kRpmDoneButton);
+    });
+    Click(main, kRpmSetupButton);
+    QVERIFY(script.ran());
   }
 
   void opensModalReadsCalculatesWritesAndIsDone() {
