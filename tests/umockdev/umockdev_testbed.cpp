@@ -2,8 +2,6 @@
 
 #include <umockdev.h>
 
-#include <filesystem>
-
 namespace orv::testing {
 
 UmockdevTestbed::UmockdevTestbed() : testbed_(umockdev_testbed_new()) {
@@ -26,10 +24,5 @@ bool UmockdevTestbed::Add(const std::string& description, std::string* error) {
   return false;
 }
 
-void UmockdevTestbed::AddDevLink(const std::string& link, const std::string& target) {
-  const std::filesystem::path path = std::filesystem::path(root_) / "dev" / link;
-  std::filesystem::create_directories(path.parent_path());
-  std::filesystem::create_symlink(target, path);
-}
 
 }  // namespace orv::testing

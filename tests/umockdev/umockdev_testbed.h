@@ -25,9 +25,6 @@ class UmockdevTestbed {
   // node (a pseudo-terminal for ttys); a blank line ends each device.
   // Returns false with the reason in *error.
   bool Add(const std::string& description, std::string* error);
-  // Makes a symbolic link in the testbed's /dev ("serial/by-id/x" ->
-  // "../../ttyUSB0"), with the directories it needs.
-  void AddDevLink(const std::string& link, const std::string& target);
 
   // The directory that stands in for / (its sys/ and dev/).
   const std::string& root() const { return root_; }

@@ -1,0 +1,91 @@
+#include "platform/port_config.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/posix_serial_ports.h"
+
+namespace orv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kConfigFile = "orventa/ports.conf";
+constexpr const char* kHeader =
+    "# COM names and the devices they open, as orventa --port-device takes them.\n";
+
+bool Set(const char* value) { return value != nullptr && *value != '\0'; }
+
+std::string Trimmed(const std::string& line) {
+  const std::size_t first = line.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const std::size_t last = line.find_last_not_of(" \t\r");
+  return line.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::string PortConfigPath(const char* xdg_config_home, const char* home) {
+  if (Set(xdg_config_home) && fs::path(xdg_config_home).is_absolute()) {
+    return (fs::path(xdg_config_home) / kConfigFile).string();
+  }
+  if (Set(home)) return (fs::path(home) / ".config" / kConfigFile).string();
+  return {};
+}
+
+bool ReadPortConfig(const std::string& path, std::map<std::string, std::string>* devices,
+                    std::string* error) {
+  std::error_code missing;
+  if (!fs::exists(path, missing) && !missing) return true;
+  std::ifstream in(path);
+  if (!in) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::map<std::string, std::string> read = *devices;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const std::string entry = Trimmed(line);
+    if (entry.empty() || entry.front() == '#') continue;
+    std::string reason;
+    if (!ParseComMapping(entry, &read, &reason)) {
+      *error = path + ", line " + std::to_string(number) + ": " + reason;
+      return false;
+    }
+  }
+  *devices = std::move(read);
+  return true;
+}
+
+bool WritePortConfig(const std::string& path, const std::map<std::string, std::string>& devices,
+                     std::string* error) {
+  std::error_code failure;
+  fs::create_directories(fs::path(path).parent_path(), failure);
+  if (failure) {
+    *error = "cannot make the folder of " + path + ": " + failure.message();
+    return false;
+  }
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream out(temporary, std::ios::trunc);
+    out << kHeader;
+    for (const auto& [com_name, device] : devices) out << com_name << '=' << device << '\n';
+    out.flush();
+    if (!out) {
+      *error = "cannot write " + temporary;
+      fs::remove(temporary, failure);
+      return false;
+    }
+  }
+  fs::rename(temporary, path, failure);
+  if (failure) {
+    *error = "cannot replace " + path + ": " + failure.message();
+    fs::remove(temporary, failure);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orv::platform

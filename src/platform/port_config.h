@@ -1,0 +1,31 @@
+// The user's lasting COM-name mapping, ports.conf: which device each COM
+// name opens, one "COMn=DEVICE" line each (the form --port-device takes),
+// with blank lines and "#" comments. Both programs read it at start;
+// --port-device overrides it for one run.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace orv::platform {
+
+// $XDG_CONFIG_HOME/orventa/ports.conf, else $HOME/.config/orventa/ports.conf
+// (either given as the variable's value, nullptr or "" when unset); "" when
+// neither is set. A relative XDG_CONFIG_HOME is ignored, as the XDG base
+// directory rules say.
+std::string PortConfigPath(const char* xdg_config_home, const char* home);
+
+// Reads the mapping into `devices` (over what it holds). A missing file is
+// an empty mapping. Returns false, with "PATH, line N: reason" in *error,
+// when the file cannot be read or a line is malformed; `devices` is then
+// left as it was, so a broken file maps nothing.
+bool ReadPortConfig(const std::string& path, std::map<std::string, std::string>* devices,
+                    std::string* error);
+
+// Writes the mapping, one line per COM name in order, creating the folder;
+// the old file is replaced only once the new one is complete. Returns false
+// with the reason in *error.
+bool WritePortConfig(const std::string& path, const std::map<std::string, std::string>& devices,
+                     std::string* error);
+
+}  // namespace orv::platform

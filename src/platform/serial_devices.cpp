@@ -1,0 +1,191 @@
+#include "platform/serial_devices.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <tuple>
+
+#include "platform/posix_serial_ports.h"
+
+namespace orv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint16_t kFtdiVendor = 0x0403;
+constexpr std::uint16_t kFt232rFamily = 0x6001;  // FT232AM/BM/R share it
+constexpr std::uint16_t kFt232h = 0x6014;
+constexpr std::uint16_t kFtX = 0x6015;
+constexpr std::uint16_t kFt232rBcd = 0x0600;
+constexpr int kMaxLinks = 8;
+constexpr std::string_view kDevPrefix = "/dev/";
+constexpr std::string_view kUartTypeUnknown = "0";
+constexpr int kComPorts = 8;
+
+// A path written for the real machine, moved below the roots.
+fs::path Rooted(const fs::path& path, const SysfsRoots& roots) {
+  const std::string text = path.string();
+  if (text.rfind(kDevPrefix, 0) == 0) return fs::path(roots.dev) / text.substr(kDevPrefix.size());
+  return path;
+}
+
+// Follows the links of a path's last part (sysfs links are relative).
+fs::path Followed(fs::path path, const SysfsRoots& roots) {
+  std::error_code error;
+  for (int i = 0; i < kMaxLinks && fs::is_symlink(path, error); ++i) {
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) break;
+    path = target.is_absolute() ? Rooted(target, roots)
+                                : (path.parent_path() / target).lexically_normal();
+  }
+  return path;
+}
+
+// The last part of a link's target: the name of a driver or bus.
+std::string LinkName(const fs::path& link) {
+  std::error_code error;
+  const fs::path target = fs::read_symlink(link, error);
+  return error ? std::string() : target.filename().string();
+}
+
+// An attribute's first line, or nullopt when there is none.
+std::optional<std::string> Attribute(const fs::path& dir, const char* name) {
+  std::ifstream in(dir / name);
+  std::string line;
+  if (!in || !std::getline(in, line)) return std::nullopt;
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+std::optional<std::uint16_t> HexAttribute(const fs::path& dir, const char* name) {
+  const std::optional<std::string> text = Attribute(dir, name);
+  if (!text || text->empty()) return std::nullopt;
+  std::uint16_t value = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value, 16);
+  if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
+  return value;
+}
+
+// "ttyS10" after "ttyS9": the name's letters, then its number.
+std::tuple<std::string, unsigned long, std::string> NameOrder(const std::string& name) {
+  std::size_t digits = name.size();
+  while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+  unsigned long number = 0;
+  std::from_chars(name.data() + digits, name.data() + name.size(), number);
+  return {name.substr(0, digits), number, name};
+}
+
+void DescribeUsb(const fs::path& usb_device, SerialDevice* device) {
+  device->kind = SerialDeviceKind::kUsbSerial;
+  device->vendor_id = HexAttribute(usb_device, "idVendor").value_or(0);
+  device->product_id = HexAttribute(usb_device, "idProduct").value_or(0);
+  device->serial_number = Attribute(usb_device, "serial").value_or("");
+  device->manufacturer = Attribute(usb_device, "manufacturer").value_or("");
+  device->product = Attribute(usb_device, "product").value_or("");
+  device->can_bit_bang = CanBitBang(device->vendor_id, device->product_id,
+                                    HexAttribute(usb_device, "bcdDevice"));
+}
+
+// The device /sys/class/tty/NAME stands for, without its by-id link.
+std::optional<SerialDevice> DescribeTty(const std::string& name, const SysfsRoots& roots) {
+  const fs::path tty = Followed(fs::path(roots.sys) / "class/tty" / name, roots);
+  std::error_code error;
+  if (!fs::exists(tty / "device", error)) return std::nullopt;  // a virtual terminal
+  const fs::path port = Followed(tty / "device", roots);
+  SerialDevice device;
+  device.name = name;
+  device.path = (fs::path(roots.dev) / name).string();
+  device.driver = LinkName(port / "driver");
+  const std::string bus = LinkName(port / "subsystem");
+  if (bus == "usb-serial") {
+    DescribeUsb(port.parent_path().parent_path(), &device);  // port, interface, device
+    return device;
+  }
+  if (bus == "usb") {
+    DescribeUsb(port.parent_path(), &device);  // ttyACM: the interface itself
+    return device;
+  }
+  const std::optional<std::string> type = Attribute(tty, "type");
+  if (!type || *type == kUartTypeUnknown) return std::nullopt;
+  device.io_port = Attribute(tty, "port").value_or("");
+  const std::string irq = Attribute(tty, "irq").value_or("");
+  if (std::from_chars(irq.data(), irq.data() + irq.size(), device.irq).ec != std::errc()) {
+    device.irq = -1;
+  }
+  return device;
+}
+
+// Device names and the /dev/serial/by-id links to them.
+std::map<std::string, std::string> ByIdLinks(const SysfsRoots& roots) {
+  std::map<std::string, std::string> links;
+  std::error_code error;
+  const fs::path dir = fs::path(roots.dev) / "serial/by-id";
+  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = DeviceNameOf(it->path().string(), roots);
+    if (!name.empty()) links.emplace(name, it->path().string());
+  }
+  return links;
+}
+
+}  // namespace
+
+bool CanBitBang(std::uint16_t vendor_id, std::uint16_t product_id,
+                std::optional<std::uint16_t> bcd_device) {
+  if (vendor_id != kFtdiVendor) return false;
+  if (product_id == kFt232h || product_id == kFtX) return true;
+  return product_id == kFt232rFamily && (!bcd_device || *bcd_device >= kFt232rBcd);
+}
+
+std::string DeviceNameOf(const std::string& path, const SysfsRoots& roots) {
+  const fs::path device = Followed(Rooted(path, roots), roots);
+  if (device.parent_path() != fs::path(roots.dev).lexically_normal()) return {};
+  return device.filename().string();
+}
+
+std::vector<SerialDevice> ListSerialDevices(const SysfsRoots& roots) {
+  std::vector<std::string> names;
+  std::error_code error;
+  const fs::path dir = fs::path(roots.sys) / "class/tty";
+  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return NameOrder(a) < NameOrder(b); });
+  const std::map<std::string, std::string> by_id = ByIdLinks(roots);
+  std::vector<SerialDevice> devices;
+  for (const std::string& name : names) {
+    std::optional<SerialDevice> device = DescribeTty(name, roots);
+    if (!device) continue;
+    if (auto link = by_id.find(name); link != by_id.end()) device->by_id = link->second;
+    devices.push_back(std::move(*device));
+  }
+  return devices;
+}
+
+std::optional<SerialDevice> DescribeSerialDevice(const std::string& path,
+                                                 const SysfsRoots& roots) {
+  const std::string name = DeviceNameOf(path, roots);
+  if (name.empty()) return std::nullopt;
+  std::optional<SerialDevice> device = DescribeTty(name, roots);
+  if (device) {
+    const std::map<std::string, std::string> by_id = ByIdLinks(roots);
+    if (auto link = by_id.find(name); link != by_id.end()) device->by_id = link->second;
+  }
+  return device;
+}
+
+std::vector<std::string> ComNamesOf(const SerialDevice& device,
+                                    const std::map<std::string, std::string>& devices,
+                                    const SysfsRoots& roots) {
+  const PosixSerialPorts ports(devices);
+  std::vector<std::string> names;
+  for (int n = 1; n <= kComPorts; ++n) {
+    const std::string com_name = "COM" + std::to_string(n);
+    if (DeviceNameOf(ports.DevicePath(com_name), roots) == device.name) names.push_back(com_name);
+  }
+  return names;
+}
+
+}  // namespace orv::platform
