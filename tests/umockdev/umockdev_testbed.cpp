@@ -24,5 +24,4 @@ bool UmockdevTestbed::Add(const std::string& description, std::string* error) {
   return false;
 }
 
-
 }  // namespace orv::testing
