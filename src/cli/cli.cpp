@@ -6,7 +6,7 @@
 #include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
-#include "platform/posix_serial_ports.h"
+#include "platform/com_mapping.h"
 #include "resources/version.h"
 #include "sim/controller_file.h"
 
@@ -67,6 +67,8 @@ std::string CheckCommonOptions(CLI::App& app, CommonOptions& options) {
 
 int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
   CLI::App app(kDescription, "orventa");
+  // Paths may start with '/' on Windows too: never read one as an option.
+  app.allow_windows_style_options(false);
   app.fallthrough();
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("orventa ") + res::kProgramVersion,

@@ -1,7 +1,6 @@
 #include "cli/machine.h"
 
-#include "platform/posix_serial_ports.h"
-#include "platform/ppdev_port_io.h"
+#include "platform/system_ports.h"
 #include "platform/system_tick_counter.h"
 #include "sim/controller_file.h"
 #include "sim/simulated_machine.h"
@@ -21,15 +20,16 @@ class GivenMachine final : public Machine {
 class RealMachine final : public Machine {
  public:
   explicit RealMachine(std::map<std::string, std::string> devices)
-      : serial_ports_(std::move(devices)), port_io_(platform::PpdevPortIo::OpenIfAvailable()) {
-    platform_.serial_ports = &serial_ports_;
+      : serial_ports_(platform::OpenSystemSerialPorts(std::move(devices))),
+        port_io_(platform::OpenSystemPortIo()) {
+    platform_.serial_ports = serial_ports_.get();
     platform_.port_io = port_io_.get();
     platform_.ticks = &ticks_;
   }
   platform::Platform& platform() override { return platform_; }
 
  private:
-  platform::PosixSerialPorts serial_ports_;
+  std::unique_ptr<platform::SerialPorts> serial_ports_;
   std::unique_ptr<platform::PortIo> port_io_;
   platform::SystemTickCounter ticks_;
   platform::Platform platform_;

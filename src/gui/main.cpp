@@ -23,8 +23,8 @@
 #include "app/application.h"
 #include "gui/qt_desktop.h"
 #include "gui/qt_window.h"
-#include "platform/posix_serial_ports.h"
-#include "platform/ppdev_port_io.h"
+#include "platform/com_mapping.h"
+#include "platform/system_ports.h"
 #include "platform/system_tick_counter.h"
 #include "resources/control_ids.h"
 #include "resources/version.h"
@@ -153,11 +153,12 @@ int main(int argc, char** argv) {
   Options options;
   if (std::optional<int> exit_code = ParseOptions(&options)) return *exit_code;
 
-  platform::PosixSerialPorts real_ports(options.port_devices);
-  std::unique_ptr<platform::PortIo> parallel = platform::PpdevPortIo::OpenIfAvailable();
+  std::unique_ptr<platform::SerialPorts> real_ports =
+      platform::OpenSystemSerialPorts(options.port_devices);
+  std::unique_ptr<platform::PortIo> parallel = platform::OpenSystemPortIo();
   platform::SystemTickCounter ticks;
   platform::Platform real_platform;
-  real_platform.serial_ports = &real_ports;
+  real_platform.serial_ports = real_ports.get();
   real_platform.port_io = parallel.get();
   real_platform.ticks = &ticks;
 
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
       model = std::move(*loaded);
     }
     machine = std::make_unique<sim::SimulatedMachine>(std::move(model), sim::TimeBase::kSystem,
-                                                      *options.simulate_port, &real_ports);
+                                                      *options.simulate_port, real_ports.get());
   }
   const platform::Platform& platform = machine ? machine->platform() : real_platform;
 

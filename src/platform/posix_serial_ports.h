@@ -8,16 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com_mapping.h"
 #include "platform/serial_port.h"
 
 namespace orv::platform {
-
-// Reads one mapping option "COMn=/dev/path" (n 1..8, "com" in any case,
-// the path absolute) into `devices`, where a later mapping of the same COM
-// name replaces an earlier one. Returns false with a one-line reason in
-// `*error` and leaves `devices` unchanged when the option is malformed.
-bool ParseComMapping(std::string_view option, std::map<std::string, std::string>* devices,
-                     std::string* error);
 
 class PosixSerialPorts final : public SerialPorts {
  public:

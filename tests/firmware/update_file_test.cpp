@@ -54,7 +54,9 @@ TEST(StoreUpdatePath, IntegrityCheckReadsTheCutPathOnThisPlatform) {
 
 TEST(StoreUpdatePath, BothSeparatorsEndTheDirectory) {
   UpdateRig rig;
-  // A backslash is an ordinary file-name character here, but still counts.
+  // A backslash is a separator on Windows and an ordinary file-name
+  // character elsewhere, where it still counts: "dir" exists for both.
+  std::filesystem::create_directory(rig.File("dir"));
   const std::string path = rig.Write("dir\\V1234.upd", "x");
   File(rig).state().update_path = path;
   EXPECT_EQ(File(rig).StoreUpdatePath(), 0);

@@ -111,14 +111,6 @@ std::string ScrambleLines(const std::vector<std::string>& lines, int controller_
   return out;
 }
 
-int OpenFileDescriptors() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    ++count;
-  }
-  return count;
-}
-
 std::string FlashMismatch(const sim::Flash& flash, const firmware::FirmwareImage& image) {
   for (const auto& [address, data] : image.bytes) {
     if (address >= flash.size() || flash[address] != data) {

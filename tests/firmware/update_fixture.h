@@ -8,6 +8,7 @@
 
 #include "firmware/update_packer.h"
 #include "sim/boot_loader.h"
+#include "support/open_files.h"
 #include "support/rig.h"
 
 namespace orv::testing {
@@ -76,8 +77,6 @@ firmware::FirmwareImage TestImage(std::uint16_t first, int count, int salt = 0);
 // A scrambled file of the given record lines (each of nine characters),
 // built here on its own from the format's constants.
 std::string ScrambleLines(const std::vector<std::string>& lines, int controller_type);
-// Open file descriptors of this process.
-int OpenFileDescriptors();
 // Where the flash differs from the image ("" when it holds every byte).
 std::string FlashMismatch(const sim::Flash& flash, const firmware::FirmwareImage& image);
 

@@ -1,0 +1,137 @@
+#include "platform/win32_serial_port.h"
+
+#include <string>
+
+namespace orv::platform {
+namespace {
+
+// The link's escape codes and status bits are the classic ones.
+static_assert(static_cast<DWORD>(LineEscape::kSetRts) == SETRTS);
+static_assert(static_cast<DWORD>(LineEscape::kClrRts) == CLRRTS);
+static_assert(static_cast<DWORD>(LineEscape::kSetDtr) == SETDTR);
+static_assert(static_cast<DWORD>(LineEscape::kClrDtr) == CLRDTR);
+static_assert(static_cast<DWORD>(LineEscape::kSetBreak) == SETBREAK);
+static_assert(static_cast<DWORD>(LineEscape::kClrBreak) == CLRBREAK);
+static_assert(kModemCts == MS_CTS_ON && kModemDsr == MS_DSR_ON);
+
+std::wstring Widen(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                        size);
+  return wide;
+}
+
+std::string SystemMessage(DWORD code) {
+  char* buffer = nullptr;
+  const DWORD size = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+  std::string text = size > 0 ? std::string(buffer, size) : "error " + std::to_string(code);
+  if (buffer != nullptr) ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+BYTE ToWin32Parity(Parity parity) {
+  switch (parity) {
+    case Parity::kOdd:
+      return ODDPARITY;
+    case Parity::kEven:
+      return EVENPARITY;
+    case Parity::kNone:
+      break;
+  }
+  return NOPARITY;
+}
+
+}  // namespace
+
+std::string Win32DevicePath(std::string_view device) {
+  if (device.substr(0, 4) == "\\\\.\\") return std::string(device);
+  return "\\\\.\\" + std::string(device);
+}
+
+std::unique_ptr<Win32SerialPort> Win32SerialPort::Open(const std::string& device,
+                                                       std::string* error) {
+  const std::string path = Win32DevicePath(device);
+  HANDLE handle = ::CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    if (error != nullptr) *error = "cannot open " + path + ": " + SystemMessage(::GetLastError());
+    return nullptr;
+  }
+  return std::unique_ptr<Win32SerialPort>(new Win32SerialPort(handle));
+}
+
+Win32SerialPort::~Win32SerialPort() { ::CloseHandle(handle_); }
+
+bool Win32SerialPort::GetConfig(SerialConfig* config) {
+  DCB dcb{};
+  dcb.DCBlength = sizeof(dcb);
+  if (::GetCommState(handle_, &dcb) == 0) return false;
+  dcb_ = dcb;
+  have_dcb_ = true;
+  config->baud = dcb.BaudRate;
+  config->data_bits = dcb.ByteSize;
+  config->parity = dcb.Parity == ODDPARITY    ? Parity::kOdd
+                   : dcb.Parity == EVENPARITY ? Parity::kEven
+                                              : Parity::kNone;
+  config->stop_bits = dcb.StopBits == TWOSTOPBITS ? 2 : 1;
+  return true;
+}
+
+bool Win32SerialPort::BaseDcb(DCB* dcb) {
+  if (!have_dcb_) {
+    dcb_.DCBlength = sizeof(dcb_);
+    if (::GetCommState(handle_, &dcb_) == 0) return false;
+    have_dcb_ = true;
+  }
+  *dcb = dcb_;
+  return true;
+}
+
+bool Win32SerialPort::SetConfig(const SerialConfig& config) {
+  if (config.stop_bits != 1 && config.stop_bits != 2) return false;
+  DCB dcb{};
+  if (!BaseDcb(&dcb)) return false;
+  dcb.BaudRate = config.baud;
+  dcb.ByteSize = static_cast<BYTE>(config.data_bits);
+  dcb.Parity = ToWin32Parity(config.parity);
+  dcb.fParity = config.parity == Parity::kNone ? FALSE : TRUE;
+  dcb.StopBits = config.stop_bits == 2 ? TWOSTOPBITS : ONESTOPBIT;
+  if (::SetCommState(handle_, &dcb) == 0) return false;
+  dcb_ = dcb;
+  return true;
+}
+
+bool Win32SerialPort::SetReadTimeouts(const ReadTimeouts& timeouts) {
+  COMMTIMEOUTS current{};
+  if (::GetCommTimeouts(handle_, &current) == 0) return false;
+  current.ReadIntervalTimeout = timeouts.interval_ms;
+  current.ReadTotalTimeoutMultiplier = timeouts.total_multiplier_ms;
+  current.ReadTotalTimeoutConstant = timeouts.total_constant_ms;
+  return ::SetCommTimeouts(handle_, &current) != 0;
+}
+
+bool Win32SerialPort::Escape(LineEscape escape) {
+  return ::EscapeCommFunction(handle_, static_cast<DWORD>(escape)) != 0;
+}
+
+bool Win32SerialPort::GetModemStatus(std::uint32_t* status) {
+  DWORD lines = 0;
+  if (::GetCommModemStatus(handle_, &lines) == 0) return false;
+  *status = lines & (kModemCts | kModemDsr);
+  return true;
+}
+
+std::unique_ptr<SerialPort> Win32SerialPorts::Open(std::string_view com_name) {
+  auto it = devices_.find(std::string(com_name));
+  return Win32SerialPort::Open(it != devices_.end() ? it->second : std::string(com_name));
+}
+
+}  // namespace orv::platform

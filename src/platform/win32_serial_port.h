@@ -1,0 +1,64 @@
+// One open COM port on Windows, through the Win32 communications calls.
+//
+// Opening: read/write, no sharing, as an existing device, not overlapped.
+// Every line escape (EscapeCommFunction) and every status read
+// (GetCommModemStatus) is one call into the driver, because the link
+// counts its bit delays in port accesses. The escape codes and the modem
+// status bits of platform/serial_port.h are Win32's own.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/serial_port.h"
+
+namespace orv::platform {
+
+class Win32SerialPort final : public SerialPort {
+ public:
+  // `device` is a COM name ("COM3") or a device path ("\\.\COM12").
+  // nullptr when it cannot be opened; `*error` (if given) then says why.
+  static std::unique_ptr<Win32SerialPort> Open(const std::string& device,
+                                               std::string* error = nullptr);
+  ~Win32SerialPort() override;
+  Win32SerialPort(const Win32SerialPort&) = delete;
+  Win32SerialPort& operator=(const Win32SerialPort&) = delete;
+
+  // Keeps the whole DCB as read; SetConfig changes only speed, byte size,
+  // parity and stop bits in it.
+  bool GetConfig(SerialConfig* config) override;
+  bool SetConfig(const SerialConfig& config) override;
+  // The read time-outs as given; the write time-outs stay as they were.
+  bool SetReadTimeouts(const ReadTimeouts& timeouts) override;
+  bool Escape(LineEscape escape) override;
+  bool GetModemStatus(std::uint32_t* status) override;
+
+ private:
+  explicit Win32SerialPort(HANDLE handle) : handle_(handle) {}
+  bool BaseDcb(DCB* dcb);
+
+  HANDLE handle_;
+  bool have_dcb_ = false;
+  DCB dcb_{};
+};
+
+// The device path CreateFileW opens for a COM name: "\\.\COMn", which
+// reaches every port, COM10 and above too.
+std::string Win32DevicePath(std::string_view device);
+
+// The COM ports of this machine by name; a mapped name opens its device.
+class Win32SerialPorts final : public SerialPorts {
+ public:
+  explicit Win32SerialPorts(std::map<std::string, std::string> devices = {})
+      : devices_(std::move(devices)) {}
+  std::unique_ptr<SerialPort> Open(std::string_view com_name) override;
+
+ private:
+  std::map<std::string, std::string> devices_;
+};
+
+}  // namespace orv::platform
