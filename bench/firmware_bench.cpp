@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "bench_files.h"
 #include "firmware/update_packer.h"
 #include "resources/main_window.h"
 #include "sim/controller_file.h"
@@ -22,36 +23,6 @@
 
 namespace orv {
 namespace {
-
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "orventa-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~BenchDir() {
-    std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
-  }
-  const std::string& path() const { return path_; }
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    const std::string file = path_ + "/" + name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-
- private:
-  std::string path_;
-};
-
-firmware::FirmwareImage Image(int bytes) {
-  firmware::FirmwareImage image;
-  for (int i = 0; i < bytes; ++i) {
-    image.bytes[static_cast<std::uint16_t>(i)] = static_cast<std::uint8_t>(i * 37 + 5);
-  }
-  return image;
-}
 
 // The waits of an update of `bytes` bytes in whole pages from 0, on a port
 // not yet open: the first connection detects the adapter and restarts.
@@ -76,7 +47,7 @@ void BM_WholeUpdate(benchmark::State& state) {
     BenchDir dir;
     dir.Write("dediriv.cfg", "COM1");
     const std::string path = dir.Write(firmware::UpdateFileName('V', 0x2005, 0x2105),
-                                       firmware::PackScrambled(Image(bytes), 0x21));
+                                       firmware::PackScrambled(PatternImage(bytes), 0x21));
     sim::SimulatedMachine machine(sim::DefaultControllerModel(), sim::TimeBase::kSystem);
     ui::HeadlessDesktop desktop;
     app::AppOptions options;
@@ -95,7 +66,7 @@ void BM_WholeUpdate(benchmark::State& state) {
     const bool ok =
         desktop.MessageBoxes().size() == 1 &&
         machine.controller().boot_loader().flash()[static_cast<std::size_t>(bytes - 1)] ==
-            Image(bytes).bytes.at(static_cast<std::uint16_t>(bytes - 1));
+            PatternImage(bytes).bytes.at(static_cast<std::uint16_t>(bytes - 1));
     if (!ok) state.SkipWithError("the update did not go through");
     state.counters["prescribed_s"] = PrescribedMs(bytes) / 1000.0;
     state.counters["ratio"] = seconds * 1000.0 / PrescribedMs(bytes);
@@ -112,7 +83,8 @@ void BM_CheckAndDescramble32K(benchmark::State& state) {
   BenchDir dir;
   // 160 header bytes, 8 per record, 8 for the end record: 32 KiB in all.
   const int records = (32 * 1024 - 160 - 8) / 8;
-  const std::string path = dir.Write("V2105.upd", firmware::PackScrambled(Image(records), 0x21));
+  const std::string path =
+      dir.Write("V2105.upd", firmware::PackScrambled(PatternImage(records), 0x21));
   ui::HeadlessDesktop desktop;
   const std::string start_directory = dir.path();
   shell::SetupFile setup_file(start_directory, desktop);

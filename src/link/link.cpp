@@ -1,5 +1,6 @@
 #include "link/link.h"
 
+#include "link/ftdi_line_backend.h"
 #include "link/parallel_wiring.h"
 
 namespace orv::link {
@@ -42,22 +43,34 @@ void Link::Step(Kind kind, int value) {
   backend_->Run({&step, 1}, samples_);
 }
 
-void Link::SetDataOut(int bit) { Step(Kind::kDataOut, bit != 0 ? 1 : 0); }
+void Link::SetDataOut(int bit) {
+  Step(Kind::kDataOut, bit != 0 ? 1 : 0);
+}
 
-void Link::SetClock(int level) { Step(Kind::kClock, level != 0 ? 1 : 0); }
+void Link::SetClock(int level) {
+  Step(Kind::kClock, level != 0 ? 1 : 0);
+}
 
-void Link::SetReset(ResetLine reset) { Step(Kind::kReset, reset == ResetLine::kReleased ? 1 : 0); }
+void Link::SetReset(ResetLine reset) {
+  Step(Kind::kReset, reset == ResetLine::kReleased ? 1 : 0);
+}
 
 int Link::ReadDataIn() {
   Step(Kind::kSample, 0);
   return samples_.empty() ? 0 : samples_.front();
 }
 
-void Link::Poll() { backend_->Poll(); }
+void Link::Poll() {
+  backend_->Poll();
+}
 
-void Link::WriteParallel() { native_.WriteParallel(); }
+void Link::WriteParallel() {
+  native_.WriteParallel();
+}
 
-void Link::ReadParallel() { native_.ReadParallel(); }
+void Link::ReadParallel() {
+  native_.ReadParallel();
+}
 
 void Link::SetLinesIdle() {
   if (Serial()) return;
@@ -80,9 +93,13 @@ void Link::SetLinesIdle() {
 
 int Link::OpenPort() {
   if (state_.port_open) return 0;
-  state_.port = platform_.serial_ports != nullptr
-                    ? platform_.serial_ports->Open(state_.port_name)
-                    : nullptr;
+  if (platform_.ftdi_ports != nullptr) {
+    if (const platform::FtdiSelector* chip = platform_.ftdi_ports->Find(state_.port_name)) {
+      return OpenFtdiPort(*chip);
+    }
+  }
+  state_.port =
+      platform_.serial_ports != nullptr ? platform_.serial_ports->Open(state_.port_name) : nullptr;
   if (!state_.port) {
     error_text_ = "COM-Init-Error!";
     return 1;
@@ -109,6 +126,25 @@ int Link::OpenPort() {
     state_.port.reset();
     return 1;
   }
+  state_.port_open = true;
+  return 0;
+}
+
+int Link::OpenFtdiPort(const platform::FtdiSelector& selector) {
+  std::unique_ptr<platform::FtdiChip> chip =
+      platform_.ftdi_ports->chips().Open(selector, &state_.port_failure);
+  if (!chip) {
+    error_text_ = "COM-Init-Error!";
+    return 1;
+  }
+  auto backend = std::make_unique<FtdiLineBackend>(std::move(chip));
+  if (!backend->Start(&state_.port_failure)) {
+    error_text_ = "COM-Init-Error!";
+    return 1;
+  }
+  port_backend_ = std::move(backend);
+  backend_ = port_backend_.get();
+  state_.port_failure.clear();
   state_.port_open = true;
   return 0;
 }
@@ -152,7 +188,9 @@ void Link::WaitMs(std::uint32_t ms) {
   }
 }
 
-void Link::BitDelay(int units) { Step(Kind::kHold, units); }
+void Link::BitDelay(int units) {
+  Step(Kind::kHold, units);
+}
 
 void Link::CalibrateDelay() {
   backend_->Flush();
@@ -170,16 +208,20 @@ void Link::CalibrateDelay() {
 void Link::AppendBitCycle(int bit, std::vector<LineStep>& steps) const {
   if (Serial()) {
     constexpr int h = kSerialHoldUnits;
-    steps.insert(steps.end(), {{Kind::kDataOut, bit}, {Kind::kHold, h}, {Kind::kClock, 1},
-                               {Kind::kHold, h}});
+    steps.insert(steps.end(),
+                 {{Kind::kDataOut, bit}, {Kind::kHold, h}, {Kind::kClock, 1}, {Kind::kHold, h}});
     // The detected adapter reads the controller's bit with data out at 1.
     if (state_.adapter_detected) steps.insert(steps.end(), {{Kind::kDataOut, 1}, {Kind::kHold, h}});
-    steps.insert(steps.end(), {{Kind::kSample, 0}, {Kind::kHold, h}, {Kind::kClock, 0},
-                               {Kind::kHold, h}});
+    steps.insert(steps.end(),
+                 {{Kind::kSample, 0}, {Kind::kHold, h}, {Kind::kClock, 0}, {Kind::kHold, h}});
   } else {
     constexpr int h = kParallelHoldUnits;
-    steps.insert(steps.end(), {{Kind::kDataOut, bit}, {Kind::kHold, h}, {Kind::kClock, 1},
-                               {Kind::kHold, h}, {Kind::kSample, 0}, {Kind::kClock, 0},
+    steps.insert(steps.end(), {{Kind::kDataOut, bit},
+                               {Kind::kHold, h},
+                               {Kind::kClock, 1},
+                               {Kind::kHold, h},
+                               {Kind::kSample, 0},
+                               {Kind::kClock, 0},
                                {Kind::kHold, h}});
   }
 }
@@ -207,6 +249,8 @@ int Link::SendByte(int byte) {
   return state_.rx_value;
 }
 
-void Link::ExchangeWord() { Exchange(15, 0); }
+void Link::ExchangeWord() {
+  Exchange(15, 0);
+}
 
 }  // namespace orv::link

@@ -68,6 +68,8 @@ class Link {
 
  private:
   bool Serial() const { return state_.port_kind == PortKind::kSerial; }
+  // OpenPort for a COM name that stands for an FTDI chip in bit-bang mode.
+  int OpenFtdiPort(const platform::FtdiSelector& selector);
   void Step(LineStep::Kind kind, int value);
   // Appends one bit cycle for `bit` to `steps`.
   void AppendBitCycle(int bit, std::vector<LineStep>& steps) const;

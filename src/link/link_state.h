@@ -17,6 +17,8 @@ struct LinkState {
   std::uint16_t parallel_base = 0x378;
   std::unique_ptr<platform::SerialPort> port;  // the open serial port
   bool port_open = false;
+  // Why the last OpenPort of an FTDI chip failed ("" after a success).
+  std::string port_failure;
   bool adapter_detected = false;
   bool direct_port_io = false;
   bool port_driver_available = false;

@@ -29,6 +29,17 @@ inline constexpr FtdiProduct kFtdiBitBangProducts[] = {
     {0x6014, "FT232H"},
 };
 
+// The UART pins as bits of a step and of a sample (TTL levels: a line
+// that is "on" at the RS-232 side is low here).
+inline constexpr std::uint8_t kFtdiTxd = 0x01;
+inline constexpr std::uint8_t kFtdiRxd = 0x02;
+inline constexpr std::uint8_t kFtdiRts = 0x04;
+inline constexpr std::uint8_t kFtdiCts = 0x08;
+inline constexpr std::uint8_t kFtdiDtr = 0x10;
+inline constexpr std::uint8_t kFtdiDsr = 0x20;
+inline constexpr std::uint8_t kFtdiDcd = 0x40;
+inline constexpr std::uint8_t kFtdiRi = 0x80;
+
 // Which chip to open: one VID:PID, or (product_id 0) every product above in
 // turn; `serial` empty takes the first such chip on the bus.
 struct FtdiSelector {

@@ -15,6 +15,9 @@ class SimClock {
   // One access to the emulated adapter happened (costs time on a virtual
   // clock, nothing on the system clock).
   virtual void ChargePortAccess() = 0;
+  // The emulated device is busy for `ns` (a USB transfer): the virtual
+  // clock moves on, the system clock sleeps.
+  virtual void Spend(std::uint64_t ns) = 0;
 };
 
 // A clock that advances only with what the program does: each port access
@@ -35,6 +38,7 @@ class VirtualClock final : public SimClock, public platform::TickCounter {
     now_ns_ += costs_.port_access_ns;
     ++port_accesses_;
   }
+  void Spend(std::uint64_t ns) override { now_ns_ += ns; }
   std::uint32_t NowMs() override;
 
   void Advance(std::uint64_t ns) { now_ns_ += ns; }
@@ -57,6 +61,7 @@ class SystemSimClock final : public SimClock {
  public:
   std::uint64_t NowNs() override;
   void ChargePortAccess() override {}
+  void Spend(std::uint64_t ns) override;
 };
 
 }  // namespace orv::sim

@@ -15,8 +15,8 @@ SimClock& PickClock(TimeBase base, std::unique_ptr<VirtualClock>& virtual_clock,
 
 }  // namespace
 
-SimulatedMachine::SimulatedMachine(ControllerModel model, TimeBase time_base,
-                                   std::string com_name, platform::SerialPorts* real_ports)
+SimulatedMachine::SimulatedMachine(ControllerModel model, TimeBase time_base, std::string com_name,
+                                   platform::SerialPorts* real_ports)
     : sim_clock_(PickClock(time_base, virtual_clock_, system_clock_)),
       controller_(std::move(model)),
       serial_adapter_(controller_, sim_clock_),
@@ -24,13 +24,20 @@ SimulatedMachine::SimulatedMachine(ControllerModel model, TimeBase time_base,
       com_name_(std::move(com_name)) {
   serial_ports_.Attach(com_name_, serial_adapter_);
   platform_.serial_ports = &serial_ports_;
-  platform_.ticks = virtual_clock_ ? static_cast<platform::TickCounter*>(virtual_clock_.get())
-                                   : &system_ticks_;
+  platform_.ticks =
+      virtual_clock_ ? static_cast<platform::TickCounter*>(virtual_clock_.get()) : &system_ticks_;
 }
 
 void SimulatedMachine::AttachParallelAdapter() {
   parallel_ = std::make_unique<EmulatedParallelPort>(controller_, sim_clock_);
   platform_.port_io = parallel_.get();
+}
+
+void SimulatedMachine::AttachFt232r(Ft232rCosts costs) {
+  ft232r_ = std::make_unique<EmulatedFt232r>(controller_, sim_clock_, costs);
+  ftdi_ports_ = std::make_unique<platform::FtdiPorts>(
+      *ft232r_, std::map<std::string, platform::FtdiSelector>{{com_name_, {}}});
+  platform_.ftdi_ports = ftdi_ports_.get();
 }
 
 }  // namespace orv::sim

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/system_tick_counter.h"
 #include "sim/controller.h"
+#include "sim/emulated_ft232r.h"
 #include "sim/emulated_ports.h"
 #include "sim/sim_clock.h"
 
@@ -26,11 +27,15 @@ class SimulatedMachine {
 
   // Puts the parallel adapter, with the same controller, at 0x378.
   void AttachParallelAdapter();
+  // Serves the COM name through an FT232R cable in bit-bang mode, with the
+  // same controller, instead of the serial adapter.
+  void AttachFt232r(Ft232rCosts costs = {});
 
   platform::Platform& platform() { return platform_; }
   Controller& controller() { return controller_; }
   SerialAdapter& serial_adapter() { return serial_adapter_; }
   EmulatedParallelPort* parallel_port() { return parallel_.get(); }
+  EmulatedFt232r* ft232r() { return ft232r_.get(); }
   // nullptr on the system time base.
   VirtualClock* virtual_clock() { return virtual_clock_.get(); }
   const std::string& com_name() const { return com_name_; }
@@ -44,6 +49,8 @@ class SimulatedMachine {
   SerialAdapter serial_adapter_;
   EmulatedSerialPorts serial_ports_;
   std::unique_ptr<EmulatedParallelPort> parallel_;
+  std::unique_ptr<EmulatedFt232r> ft232r_;
+  std::unique_ptr<platform::FtdiPorts> ftdi_ports_;
   std::string com_name_;
   platform::Platform platform_;
 };

@@ -38,6 +38,7 @@ class CliRig {
   std::string SetupFileBytes() const { return ReadBytes(dir_.File("dediriv.cfg")); }
 
   sim::Controller& controller() { return machine_.controller(); }
+  sim::SimulatedMachine& machine() { return machine_; }
   const TempDir& dir() const { return dir_; }
 
  private:

@@ -1,0 +1,49 @@
+// What the benchmarks share: a temporary start directory and a firmware
+// image with a pattern in every byte.
+#pragma once
+
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "firmware/update_packer.h"
+
+namespace orv {
+
+class BenchDir {
+ public:
+  BenchDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "orventa-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~BenchDir() {
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+  }
+  BenchDir(const BenchDir&) = delete;
+  BenchDir& operator=(const BenchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string file = path_ + "/" + name;
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+
+ private:
+  std::string path_;
+};
+
+inline firmware::FirmwareImage PatternImage(int bytes) {
+  firmware::FirmwareImage image;
+  for (int i = 0; i < bytes; ++i) {
+    image.bytes[static_cast<std::uint16_t>(i)] = static_cast<std::uint8_t>(i * 37 + 5);
+  }
+  return image;
+}
+
+}  // namespace orv
