@@ -32,6 +32,9 @@ struct AppOptions {
   std::string start_directory;
   // Further places of the help document, after the start directory.
   std::vector<std::string> help_directories;
+  // The port a start without a setup file selects ("COM1".."COM8", the
+  // emulator's under --simulate); empty: the setup file's own default.
+  std::string first_run_port;
 };
 
 // The program-wide state record; each module owns its part.

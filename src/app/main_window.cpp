@@ -145,7 +145,8 @@ void MainWindow::OnInit(ui::Window& window) {
 
   link::LinkState& link = app_.state().link;
   link.port_name =
-      app_.setup_file().LoadPortName(link.direct_port_io || link.port_driver_available);
+      app_.setup_file().LoadPortName(link.direct_port_io || link.port_driver_available,
+                                     app_.options().first_run_port);
   SelectPortFromName(window);
 
   for (const char* item : kTimingItems) window.ComboAdd(kTimingCombo, item);

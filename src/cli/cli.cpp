@@ -9,6 +9,7 @@
 #include "platform/com_mapping.h"
 #include "resources/version.h"
 #include "sim/controller_file.h"
+#include "sim/simulate_option.h"
 
 namespace orv::cli {
 namespace {
@@ -24,7 +25,8 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
                  "COMn=/dev/PATH: the device a COM name opens (repeatable)")
       ->allow_extra_args(false);
   app.add_option("--simulate", options.simulate_file,
-                 "Talk to the emulator: a controller file, or 'default'")
+                 "Talk to the emulator: a controller file, 'default', or COMn[=FILE] to put it "
+                 "on COMn")
       ->expected(0, 1);
   app.add_option("--start-directory", options.start_directory,
                  "Where dediriv.cfg lives (default: the working directory)");
@@ -36,6 +38,19 @@ std::string CheckCommonOptions(CLI::App& app, CommonOptions& options) {
   options.simulate = app.get_option("--simulate")->count() > 0;
   if (options.simulate && !options.port_devices.empty()) {
     return "--simulate and --port-device exclude each other";
+  }
+  if (options.simulate && !options.simulate_file.empty()) {
+    std::string reason;
+    const std::optional<sim::SimulateChoice> choice =
+        sim::ParseSimulateOption(options.simulate_file, &reason);
+    if (!choice) return "--simulate: " + reason;
+    options.simulate_port = choice->com_name;
+    options.simulate_file = choice->controller_file;
+    if (!options.port.empty() && !options.simulate_port.empty() &&
+        options.port != options.simulate_port) {
+      return "--simulate " + options.simulate_port + " and --port " + options.port +
+             " name two ports";
+    }
   }
   if (options.simulate && !options.simulate_file.empty() &&
       options.simulate_file != kDefaultSimulation) {

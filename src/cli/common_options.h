@@ -19,9 +19,11 @@ struct CommonOptions {
   std::vector<std::string> port_devices;
   std::map<std::string, std::string> devices;
   // Run against the emulator; `simulate_file` empty or "default" for the
-  // built-in controller.
+  // built-in controller. --simulate COMn[=FILE] puts it on `simulate_port`
+  // and leaves FILE in `simulate_file`.
   bool simulate = false;
   std::string simulate_file;
+  std::string simulate_port;
   // The controller `simulate_file` describes, loaded by the option checks.
   std::optional<sim::ControllerModel> simulated_model;
   // Where dediriv.cfg lives; empty: the working directory.

@@ -48,6 +48,7 @@ class EmulatedMachine final : public Machine {
 }  // namespace
 
 std::string SimulationPort(const CommonOptions& options) {
+  if (!options.simulate_port.empty()) return options.simulate_port;
   return options.port.empty() ? "COM1" : options.port;
 }
 

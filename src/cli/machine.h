@@ -18,7 +18,8 @@ class Machine {
   virtual platform::Platform& platform() = 0;
 };
 
-// The COM port the emulator sits on and the run uses: --port, else COM1.
+// The COM port the emulator sits on and the run uses: the one --simulate
+// names, else --port, else COM1.
 std::string SimulationPort(const CommonOptions& options);
 
 std::unique_ptr<Machine> MakeMachine(const CommonOptions& options, Environment& env);

@@ -12,8 +12,7 @@ using namespace orv::res;
 
 Session::Session(Environment& env, const CommonOptions& options, platform::Platform& platform)
     : env_(env),
-      run_port_(options.simulate && env.platform == nullptr ? SimulationPort(options)
-                                                            : options.port),
+      run_port_(options.simulate ? SimulationPort(options) : options.port),
       desktop_(headless_),
       printer_(env, options.yes),
       progress_(env.err) {
@@ -21,6 +20,9 @@ Session::Session(Environment& env, const CommonOptions& options, platform::Platf
   printer_.SetBeforeLine([this] { progress_.Break(); });
   app::AppOptions app_options;
   app_options.start_directory = options.start_directory;
+  // A first run on the emulator leaves its port, not a real default one, in
+  // the setup file it creates.
+  if (options.simulate) app_options.first_run_port = run_port_;
   app_ = std::make_unique<app::Application>(platform, desktop_, app_options);
 }
 

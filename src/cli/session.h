@@ -6,8 +6,9 @@
 // menu after the main window has opened, exactly as a user would, and the
 // run ends without End, so the setup file keeps the port the window program
 // uses. Without --port the run uses the setup file's port and ends with End,
-// which writes back the same name. --simulate without --port puts the
-// emulator on COM1 and uses COM1 for this run only.
+// which writes back the same name. --simulate puts the emulator on the COM
+// name it gives, else on --port, else on COM1, and uses that port for this
+// run only; a setup file it has to create holds that port.
 #pragma once
 
 #include <functional>

@@ -4,13 +4,12 @@
 //                 [--start-directory DIR] [--version] [--help]
 //
 // --simulate puts the emulated adapter and controller on COMn (the default
-// controller without a file); every other COM name still opens the real
-// port. --port-device maps a COM name to another device, such as a USB
+// controller without a file), and a start without a setup file selects
+// COMn; every other COM name still opens the real port once it is chosen. --port-device maps a COM name to another device, such as a USB
 // adapter or a /dev/serial/by-id link.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QRegularExpression>
 #include <QTimer>
 #include <clocale>
 #include <iostream>
@@ -29,6 +28,7 @@
 #include "resources/control_ids.h"
 #include "resources/version.h"
 #include "sim/controller_file.h"
+#include "sim/simulate_option.h"
 #include "sim/simulated_machine.h"
 
 namespace {
@@ -44,11 +44,6 @@ struct Options {
   std::string start_directory;
   QString screenshot;
 };
-
-bool IsComName(const QString& name) {
-  static const QRegularExpression kComName(QStringLiteral("^COM[1-9][0-9]*$"));
-  return kComName.match(name).hasMatch();
-}
 
 int Fail(const std::string& message) {
   std::cerr << "orventa-setup: " << message << "\n";
@@ -97,13 +92,13 @@ std::optional<int> ParseOptions(Options* options) {
     return Fail("unexpected argument '" + parser.positionalArguments().first().toStdString() + "'");
   }
   if (parser.isSet(simulate)) {
-    const QString value = parser.value(simulate);
-    const qsizetype equals = value.indexOf(u'=');
-    const QString port = equals < 0 ? value : value.left(equals);
-    if (!IsComName(port))
-      return Fail("--simulate needs a COM name, not '" + port.toStdString() + "'");
-    options->simulate_port = port.toStdString();
-    if (equals >= 0) options->controller_file = value.mid(equals + 1).toStdString();
+    const std::string value = parser.value(simulate).toStdString();
+    std::string error;
+    const std::optional<sim::SimulateChoice> choice = sim::ParseSimulateOption(value, &error);
+    if (!choice) return Fail("--simulate: " + error);
+    if (choice->com_name.empty()) return Fail("--simulate needs a COM name, not '" + value + "'");
+    options->simulate_port = choice->com_name;
+    options->controller_file = choice->controller_file;
   }
   for (const QString& mapping : parser.values(port_device)) {
     std::string error;
@@ -182,6 +177,8 @@ int main(int argc, char** argv) {
   gui::QtDesktop desktop;
   app::AppOptions app_options;
   app_options.start_directory = options.start_directory;
+  // A first run on the emulator selects its port, not a real default one.
+  if (options.simulate_port) app_options.first_run_port = *options.simulate_port;
   // The guide beside the program, then where the package installs it.
   const QString program_dir = QCoreApplication::applicationDirPath();
   app_options.help_directories.push_back(program_dir.toStdString());

@@ -105,8 +105,10 @@ std::string SetupFile::Path() const {
   return (std::filesystem::path(directory_) / kSetupFileName).string();
 }
 
-std::string SetupFile::LoadPortName(bool parallel_reachable) {
-  const std::string fallback = parallel_reachable ? "0378" : "COM2";
+std::string SetupFile::LoadPortName(bool parallel_reachable, std::string_view missing_file_port) {
+  const std::string fallback = !missing_file_port.empty() ? std::string(missing_file_port)
+                               : parallel_reachable       ? "0378"
+                                                          : "COM2";
   std::string port_name;
   std::optional<Record> record = Record::Open(Path());
   if (!record) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "ui/desktop.h"
 
@@ -32,10 +33,11 @@ class SetupFile {
 
   std::string Path() const;
 
-  // Reads the port name, creating the file with the default name when it is
-  // missing; a name that is no COM name is forced to "COM2" when no parallel
-  // port can be reached. Writes the name back.
-  std::string LoadPortName(bool parallel_reachable);
+  // Reads the port name, creating the file with `missing_file_port` (when
+  // given) or else the default name when it is missing; a name that is no
+  // COM name is forced to "COM2" when no parallel port can be reached.
+  // Writes the name back.
+  std::string LoadPortName(bool parallel_reachable, std::string_view missing_file_port = {});
   // Writes the port name at offset 0; nothing is shown when it fails.
   void SavePortName(const std::string& port_name);
   // Writes CR LF at 30 and the path at 64. 0 on success, 1 when the file

@@ -73,6 +73,41 @@ INSTANTIATE_TEST_SUITE_P(
             "ForcedToCom2", "0378", false, K::kSerial, 0x378, {res::kPortCom1Item + 1}, "COM2"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Started on the emulator without a setup file (--simulate COM3), the window
+// selects the emulator's port, so the first Read talks to the emulator and
+// no real port is ever opened.
+TEST(StartUp, FirstRunSelectsTheEmulatorsPortAndTheReadOpensNoOther) {
+  RigOptions options;
+  options.adapter_port = "COM3";
+  options.setup_port = "";
+  options.first_run_port = "COM3";
+  Rig rig(options);
+  ui::HeadlessWindow& main = rig.OpenMainWindow();
+  EXPECT_EQ(CheckedPorts(main), (std::vector<int>{res::kPortCom1Item + 2}));
+  EXPECT_EQ(rig.link_state().port_name, "COM3");
+  EXPECT_EQ(ReadBytes(rig.SetupFilePath()), "COM3");
+
+  ASSERT_TRUE(main.Click(res::kReadButton));
+  EXPECT_TRUE(rig.desktop().MessageBoxes().empty());
+  EXPECT_EQ(main.Text(res::kStatusField).substr(0, 2), "OK");
+  EXPECT_TRUE(rig.unplugged_opens().empty()) << rig.unplugged_opens().front();
+}
+
+// A setup file is the user's own choice: it wins over the emulator's port,
+// and nothing is opened before a command asks for it.
+TEST(StartUp, SetupFileWinsOverTheFirstRunPort) {
+  RigOptions options;
+  options.adapter_port = "COM3";
+  options.setup_port = "COM5";
+  options.first_run_port = "COM3";
+  Rig rig(options);
+  ui::HeadlessWindow& main = rig.OpenMainWindow();
+  EXPECT_EQ(CheckedPorts(main), (std::vector<int>{res::kPortCom1Item + 4}));
+  EXPECT_EQ(ReadBytes(rig.SetupFilePath()), "COM5");
+  EXPECT_TRUE(rig.unplugged_opens().empty());
+  EXPECT_FALSE(rig.adapter().is_open());
+}
+
 TEST(StartUp, DisablesTheStatusFieldAndFillsTheCombos) {
   Rig rig;
   ui::HeadlessWindow& main = rig.OpenMainWindow();

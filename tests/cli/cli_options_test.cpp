@@ -34,6 +34,9 @@ TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
       {{"--port-device", "COM1=ttyUSB0", "read"}, "absolute path"},
       {{"--port-device", "COM1", "read"}, "COMn=/dev/path"},
       {{"--simulate", "--port-device", "COM1=/dev/ttyUSB0", "read"}, "--simulate"},
+      {{"--simulate", "COM9", "read"}, "COM9 is not a port from COM1 to COM8"},
+      {{"--simulate", "COM3=", "read"}, "no controller file after COM3="},
+      {{"--simulate", "COM3", "--port", "COM2", "read"}, "name two ports"},
       {{"--start-directory", "/no/such/directory", "read"}, "--start-directory"},
       {{"write"}, "FILE"},
       {{"write", "--set", "control_speed=51"}, "'control_speed': 51 is out of range 1..50"},
@@ -122,6 +125,21 @@ TEST(CliOptions, HelpGoesToStandardOutputWithExitZero) {
     EXPECT_NE(result.out.find(command), std::string::npos) << command;
   }
   EXPECT_TRUE(rig.controller().log().empty());
+}
+
+// --simulate COMn puts the emulator on COMn; a run without a setup file uses
+// that port and leaves it in the setup file it creates.
+TEST(CliOptions, SimulateComNameRunsOnThatPort) {
+  for (const char* port_option : {"", "COM3"}) {
+    CliRig rig(sim::DefaultControllerModel(), "", "COM3");
+    std::vector<std::string> args = {"--simulate", "COM3", "read"};
+    if (*port_option != '\0') args.insert(args.begin(), {"--port", port_option});
+    const CliResult result = rig.Run(args);
+    SCOPED_TRACE(port_option);
+    EXPECT_EQ(result.exit_code, cli::kExitOk) << result.err;
+    EXPECT_NE(result.out.find("Version/Typ"), std::string::npos) << result.out;
+    EXPECT_EQ(rig.SetupFileBytes(), "COM3");
+  }
 }
 
 TEST(CliOptions, UnreadableControllerFileIsBadInput) {

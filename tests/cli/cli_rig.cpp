@@ -7,8 +7,9 @@
 
 namespace orv::testing {
 
-CliRig::CliRig(sim::ControllerModel model, std::string setup_port)
-    : machine_(std::move(model), sim::TimeBase::kVirtual, "COM1") {
+CliRig::CliRig(sim::ControllerModel model, std::string setup_port,
+               const std::string& adapter_port)
+    : machine_(std::move(model), sim::TimeBase::kVirtual, adapter_port) {
   if (!setup_port.empty()) WriteBytes(dir_.File("dediriv.cfg"), setup_port);
 }
 

@@ -26,8 +26,10 @@ struct CliRun {
 
 class CliRig {
  public:
+  // The emulated adapter sits on `adapter_port`; `setup_port` "" writes no
+  // setup file.
   explicit CliRig(sim::ControllerModel model = sim::DefaultControllerModel(),
-                  std::string setup_port = "COM1");
+                  std::string setup_port = "COM1", const std::string& adapter_port = "COM1");
 
   // One run of the program; --start-directory is the rig's directory.
   CliResult Run(const CliRun& run);

@@ -17,6 +17,7 @@ Rig::Rig(RigOptions options)
   }
   app::AppOptions app_options;
   app_options.start_directory = options_.start_directory.value_or(dir_.path());
+  app_options.first_run_port = options_.first_run_port;
   app_ = std::make_unique<app::Application>(machine_.platform(), desktop_, app_options);
 }
 

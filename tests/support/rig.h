@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/application.h"
 #include "sim/controller_file.h"
@@ -27,6 +29,19 @@ struct RigOptions {
   platform::SerialPorts* real_ports = nullptr;
   // Overrides the fresh temporary start directory (a missing one, say).
   std::optional<std::string> start_directory;
+  // AppOptions::first_run_port.
+  std::string first_run_port;
+};
+
+// The ports with nothing emulated on them, in place of the real ones: each
+// Open is recorded and fails.
+class UnpluggedPorts final : public platform::SerialPorts {
+ public:
+  std::unique_ptr<platform::SerialPort> Open(std::string_view com_name) override {
+    asked.emplace_back(com_name);
+    return nullptr;
+  }
+  std::vector<std::string> asked;
 };
 
 class Rig {
@@ -50,11 +65,14 @@ class Rig {
   ui::HeadlessWindow& main() { return *main_; }
   const TempDir& dir() const { return dir_; }
   std::string SetupFilePath() const { return dir_.File("dediriv.cfg"); }
+  // The COM names the program tried to open that no emulated adapter serves.
+  const std::vector<std::string>& unplugged_opens() const { return unplugged_.asked; }
 
  private:
   RigOptions options_;
   TempDir dir_;
-  sim::EmulatedSerialPorts second_ports_;
+  UnpluggedPorts unplugged_;
+  sim::EmulatedSerialPorts second_ports_{&unplugged_};
   sim::SimulatedMachine machine_;
   std::unique_ptr<sim::Controller> second_controller_;
   std::unique_ptr<sim::SerialAdapter> second_adapter_;
