@@ -18,3 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # One self-contained .exe each: no libstdc++/libwinpthread DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# Tests run as Windows programs under wine, through the wrapper that keeps
+# wine away from the machine's serial ports.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run;wine64)

@@ -40,7 +40,7 @@ bool ParseComMapping(std::string_view option, std::map<std::string, std::string>
     *error = Message({"\"", name, "\" is not a port from COM1 to COM8"});
     return false;
   }
-  if (path.empty() || !std::filesystem::path(path).is_absolute()) {
+  if (path.empty() || (path.front() != '/' && !std::filesystem::path(path).is_absolute())) {
     *error = Message({"the device of ", name, " must be an absolute path"});
     return false;
   }

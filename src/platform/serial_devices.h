@@ -1,4 +1,4 @@
-// The serial devices of a machine as sysfs describes them, found without
+// The serial devices of a Linux machine as sysfs describes them, found without
 // opening any of them (an open can reset a board or hang on a modem port).
 //
 // Everything is read below two roots, normally "/sys" and "/dev"; tests and
