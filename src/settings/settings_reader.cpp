@@ -80,6 +80,7 @@ void SettingsReader::ReadSettings(ui::Window& window, Block source) {
 
 void SettingsReader::PrepareForm(ui::Window& window, Block source) {
   shell_.SetCurrentWindow(&window);
+  form_.as_read = {};
   window.EnableItem(kStatusField, true);
   if (source == Block::kMain) {
     window.SetItemText(kStatusField, text::kReading);
@@ -170,12 +171,14 @@ void SettingsReader::ShowMotorControl(ui::Window& window, Block source) {
   const int feature = form_.feature_byte;
 
   const int timing_code = Read(BlockCell(source, Slot::kTimingCode));
+  form_.as_read.timing_code = timing_code;
   window.ComboSelect(kTimingCombo, Bit(option, kOptionTimingByHand) ? TimingItemForCode(timing_code)
                                                                     : kTimingAutoItem);
 
   window.EnableItem(kChop156Radio, Bit(feature, kFeatureChopping156));
-  const Chopping chopping =
-      ChoppingFromCode(form_.clock_mhz, Read(BlockCell(source, Slot::kChoppingCode)));
+  const int chopping_code = Read(BlockCell(source, Slot::kChoppingCode));
+  form_.as_read.chopping_code = chopping_code;
+  const Chopping chopping = ChoppingFromCode(form_.clock_mhz, chopping_code);
   window.CheckItem(kChop78Radio, chopping == Chopping::k7800Hz);
   window.CheckItem(kChop156Radio, chopping == Chopping::k15600Hz);
 
@@ -238,6 +241,7 @@ void SettingsReader::ShowLowVoltage(ui::Window& window, Block source) {
   }
 
   const int mode = Read(BlockCell(source, Slot::kLowVoltageMode));
+  form_.as_read.low_voltage_mode = mode;
   window.CheckItem(kIgnoreRadio, false);
   window.CheckItem(kSwitchOffRadio, false);
   window.CheckItem(kReducePowerRadio, false);
@@ -271,6 +275,7 @@ void SettingsReader::ShowPowerAndCounters(ui::Window& window, Block source) {
 
   for (int id : kToleranceRadios) window.CheckItem(id, false);
   const int tolerance = Read(kSignalToleranceCell);
+  form_.as_read.signal_tolerance = tolerance;
   if (tolerance >= kToleranceSmall && tolerance <= kToleranceHigh) {
     window.CheckItem(kToleranceRadios[static_cast<std::size_t>(tolerance - kToleranceSmall)], true);
   }

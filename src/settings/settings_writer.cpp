@@ -65,11 +65,13 @@ constexpr std::array<int, 3> kCounterFields = {kTransmitterCounterField, kOverte
 constexpr std::array<int, 3> kCounterCells = {kTransmitterCounterCell, kOvertempCounterCell,
                                               kUndervoltageCounterCell};
 
-std::optional<int> CheckedChoice(const ui::Window& window, const std::array<Choice, 3>& choices) {
+// The value of the checked button; `as_read` when none is checked.
+std::optional<int> CheckedChoiceOr(const ui::Window& window, const std::array<Choice, 3>& choices,
+                                   std::optional<int> as_read) {
   for (const Choice& choice : choices) {
     if (window.IsItemChecked(choice.id)) return choice.value;
   }
-  return std::nullopt;
+  return as_read;
 }
 
 std::optional<int> FieldNumber(const ui::Window& window, int id, std::size_t max_chars) {
@@ -219,8 +221,11 @@ bool SettingsWriter::TakeValues(ui::Window& window, Block target, CellValues& va
     RefuseOwned(window, text::kNoTiming);
     return false;
   }
-  values.timing_code = TimingCodeForItem(timing);
   values.timing_by_hand = timing != kTimingAutoItem;
+  // The firmware ignores the timing code while "auto": the cell gets its own
+  // value back, so that nothing made up reaches it.
+  values.timing_code =
+      values.timing_by_hand ? TimingCodeForItem(timing) : form_.as_read.timing_code;
   values.brake = window.ComboSelection(kBrakeCombo);
   if (values.brake == ui::kNoSelection) {
     RefuseOwned(window, text::kNoBrake);
@@ -233,8 +238,9 @@ bool SettingsWriter::TakeValues(ui::Window& window, Block target, CellValues& va
   }
   values.startup_power = *power;
 
-  // Where the form gives no value, refuse rather than write one of ours.
-  std::optional<int> chopping_code;
+  // Where the form shows no choice, the cell gets back the value the Read
+  // found; where nothing was read, refuse rather than write one of ours.
+  std::optional<int> chopping_code = form_.as_read.chopping_code;
   if (window.IsItemChecked(kChop78Radio)) {
     chopping_code = ChoppingCode(form_.clock_mhz, Chopping::k7800Hz);
   } else if (window.IsItemChecked(kChop156Radio)) {
@@ -245,7 +251,8 @@ bool SettingsWriter::TakeValues(ui::Window& window, Block target, CellValues& va
     return false;
   }
   values.chopping_code = *chopping_code;
-  const std::optional<int> mode = CheckedChoice(window, kLowVoltageChoices);
+  const std::optional<int> mode =
+      CheckedChoiceOr(window, kLowVoltageChoices, form_.as_read.low_voltage_mode);
   if (!mode) {
     RefuseOwned(window, text::kNoLowVoltageMode);
     return false;
@@ -253,7 +260,8 @@ bool SettingsWriter::TakeValues(ui::Window& window, Block target, CellValues& va
   values.low_voltage_mode = *mode;
   if (!main) return true;
 
-  const std::optional<int> tolerance = CheckedChoice(window, kToleranceChoices);
+  const std::optional<int> tolerance =
+      CheckedChoiceOr(window, kToleranceChoices, form_.as_read.signal_tolerance);
   if (!tolerance) {
     RefuseOwned(window, text::kNoSignalTolerance);
     return false;
@@ -285,8 +293,6 @@ int SettingsWriter::WriteCells(ui::Window& window, Block target, const CellValue
   auto write = [this](int cell, int value) { return protocol_.WriteCell(cell, value); };
   auto checked = [&window](int id) { return window.IsItemChecked(id); };
 
-  // While "auto" the firmware ignores the timing code: the cell keeps the
-  // controller's value.
   if (values.timing_code && write(BlockCell(target, Slot::kTimingCode), *values.timing_code)) {
     return 1;
   }

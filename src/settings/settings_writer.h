@@ -27,7 +27,9 @@ class SettingsWriter {
   // The cell values the form gives, taken and checked before anything is
   // sent.
   struct CellValues {
-    std::optional<int> timing_code;  // nullopt while "auto": the slot keeps its value
+    // While "auto" the code the Read found; nullopt when nothing was read
+    // there: the slot then keeps its value.
+    std::optional<int> timing_code;
     bool timing_by_hand = false;
     int brake = 0;
     int control_speed = 0;

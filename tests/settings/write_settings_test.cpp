@@ -2,6 +2,7 @@
 // and their messages, the cells on the wire in order, the failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "resources/control_ids.h"
@@ -162,13 +163,6 @@ TEST(WriteSettings, EveryRefusalShowsItsTextAndSendsNothing) {
     s.main().Click(kReadButton);  // refused: VersionWord 0xFFFF, Write still enabled
     s.Forget();
   };
-  auto with_cell = [](int cell, int value) {
-    return [cell, value](SettingsRig& s) {
-      s.controller().model().cells[static_cast<std::size_t>(cell)] =
-          static_cast<std::uint8_t>(value);
-      s.ReadMainAndForget();
-    };
-  };
   auto typed = [](int id, const char* text) {
     return [id, text](SettingsRig& s) {
       s.ReadMainAndForget();
@@ -306,21 +300,18 @@ TEST(WriteSettings, EveryRefusalShowsItsTextAndSendsNothing) {
        },
        kWriteButton,
        {"Error!", "EMF brake?", kMainOwner}},
-      {"no chopping frequency",
-       "type20_8mhz.json",
-       with_cell(16, 10),
+      {"no chopping frequency and none read",
+       "type20_16mhz.json",
+       [](SettingsRig& s) {
+         // As a Lock Functions read leaves it: a VersionWord, no cell of the form.
+         s.form().version_word = 0x2105;
+         s.main().Type(kControlSpeedEdit, "10");
+         s.main().Type(kStartupPowerEdit, "10");
+         s.main().PickCombo(kTimingCombo, 1);
+         s.main().PickCombo(kBrakeCombo, 0);
+       },
        kWriteButton,
        {"Error!", "Chopping frequency?", kMainOwner}},
-      {"no low-voltage mode",
-       "type20_16mhz.json",
-       with_cell(22, 0),
-       kWriteMemory1Item,
-       {"Error!", "Low voltage protection?", kMainOwner}},
-      {"no signal tolerance",
-       "type20_16mhz.json",
-       with_cell(26, 0),
-       kWriteButton,
-       {"Error!", "Signal tolerance?", kMainOwner}},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -410,12 +401,52 @@ TEST(WriteSettings, AutoTimingAndBrakeOffClearTheirBits) {
   ASSERT_TRUE(s.main().PickCombo(kBrakeCombo, 0));   // " off"
   ASSERT_TRUE(s.main().Click(kWriteButton));
   EXPECT_TRUE(Boxes(s.rig.desktop()).empty());
-  // While "auto" the timing code is not sent: the cell keeps its value.
-  const Cells expected = {11, 10, 17, 14, 16, 22, 21, 20, 19, 26, 23, 24, 25, 34};
-  EXPECT_EQ(WrittenCells(s.controller()), expected);
+  // While "auto" the timing cell gets back what the Read found in it.
+  EXPECT_EQ(WrittenCells(s.controller()), kMainWriteOrder);
+  EXPECT_EQ(Traffic(s.controller())[0], "W18=" + std::to_string(timing_before));
   EXPECT_EQ(s.controller().model().cells[18], timing_before);
   EXPECT_EQ(s.controller().model().cells[10], 0x08);  // RPM limit only
   EXPECT_EQ(s.controller().model().cells[17], 0);
+}
+
+TEST(WriteSettings, CellsTheFormShowsNoChoiceForAreWrittenBackAsRead) {
+  // A cell outside the form's choices checks no button: the Write gives the
+  // controller back its own value, in the cell's place in the list.
+  struct Case {
+    const char* file;
+    int cell;  // main settings
+    int value;
+    int command;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"type20_8mhz.json", 18, 3, kWriteButton, "W18=3"},  // "auto": bit 0 cleared below
+      {"type20_8mhz.json", 16, 10, kWriteButton, "W16=10"},
+      {"type20_16mhz.json", 22, 0, kWriteButton, "W22=0"},
+      {"type20_16mhz.json", 22, 7, kWriteMemory1Item, "W47=7"},
+      {"type20_16mhz.json", 26, 0, kWriteButton, "W26=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    sim::ControllerModel model = ReadyController(c.file);
+    model.cells[static_cast<std::size_t>(c.cell)] = static_cast<std::uint8_t>(c.value);
+    if (c.cell == 18) model.cells[10] &= 0xFE;
+    SettingsRig s(model);
+    s.ReadMainAndForget();
+    if (c.command == kWriteButton) {
+      ASSERT_TRUE(s.main().Click(c.command));
+    } else {
+      ASSERT_TRUE(s.main().ChooseMenu(c.command));
+    }
+    EXPECT_TRUE(Boxes(s.rig.desktop()).empty());
+    const std::vector<std::string> traffic = Traffic(s.controller());
+    EXPECT_NE(std::find(traffic.begin(), traffic.end(), c.written), traffic.end())
+        << ::testing::PrintToString(traffic);
+    if (c.command == kWriteButton) {
+      EXPECT_EQ(WrittenCells(s.controller()), kMainWriteOrder);
+      EXPECT_EQ(s.controller().model().cells, model.cells);
+    }
+  }
 }
 
 TEST(WriteSettings, FailedChoppingWriteKeepsTheCellsBeforeIt) {
