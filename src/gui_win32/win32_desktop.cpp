@@ -1,0 +1,112 @@
+#include "gui_win32/win32_desktop.h"
+
+#include "gui_win32/paint_pump.h"
+#include "gui_win32/wide_text.h"
+
+namespace orv::gui_win32 {
+namespace {
+
+// The chooser's name buffer, in characters with the terminating zero.
+constexpr DWORD kChosenPathChars = 260;
+// ShellExecuteW reports success with a value above this.
+constexpr INT_PTR kShellExecuteErrorLimit = 32;
+
+// Disables the thread's enabled top-level windows for as long as it lives,
+// as a task-modal box does: the chooser has no owner to disable.
+class ThreadWindowsDisabled {
+ public:
+  ThreadWindowsDisabled() {
+    EnumThreadWindows(GetCurrentThreadId(), &ThreadWindowsDisabled::Disable,
+                      reinterpret_cast<LPARAM>(this));
+  }
+  ~ThreadWindowsDisabled() {
+    for (HWND window : disabled_) EnableWindow(window, TRUE);
+  }
+  ThreadWindowsDisabled(const ThreadWindowsDisabled&) = delete;
+  ThreadWindowsDisabled& operator=(const ThreadWindowsDisabled&) = delete;
+
+ private:
+  static BOOL CALLBACK Disable(HWND window, LPARAM self) {
+    if (IsWindowVisible(window) && IsWindowEnabled(window)) {
+      EnableWindow(window, FALSE);
+      reinterpret_cast<ThreadWindowsDisabled*>(self)->disabled_.push_back(window);
+    }
+    return TRUE;
+  }
+
+  std::vector<HWND> disabled_;
+};
+
+}  // namespace
+
+HWND Win32Desktop::HwndOf(ui::Window* window) {
+  auto* own = dynamic_cast<Win32Window*>(window);
+  return own == nullptr ? nullptr : own->hwnd();
+}
+
+ui::Answer Win32Desktop::MessageBox(ui::Window* owner, std::string_view text,
+                                    std::string_view caption, ui::Buttons buttons) {
+  const bool with_cancel = buttons == ui::Buttons::kOkCancel;
+  HWND owner_hwnd = HwndOf(owner);
+  UINT style = (with_cancel ? MB_OKCANCEL : MB_OK) | MB_DEFBUTTON1;
+  if (owner_hwnd == nullptr) style |= MB_TASKMODAL;
+  const int answer = MessageBoxW(owner_hwnd, Widen(text).c_str(), Widen(caption).c_str(), style);
+  return with_cancel && answer != IDOK ? ui::Answer::kCancel : ui::Answer::kOk;
+}
+
+void Win32Desktop::Beep() {
+  MessageBeep(MB_OK);
+}
+
+std::optional<std::string> Win32Desktop::ChooseFile(std::string_view title,
+                                                    std::string_view filter) {
+  const std::wstring wide_title = Widen(title);
+  // Display text and pattern, each ending in a zero, and a zero at the end.
+  std::wstring filters = Widen(filter);
+  filters.push_back(L'\0');
+  filters += Widen(filter);
+  filters.push_back(L'\0');
+  std::wstring path(kChosenPathChars, L'\0');
+
+  OPENFILENAMEW chooser{};
+  chooser.lStructSize = sizeof(chooser);
+  chooser.hwndOwner = nullptr;
+  chooser.lpstrFilter = filters.c_str();
+  chooser.nFilterIndex = 1;
+  chooser.lpstrFile = path.data();
+  chooser.nMaxFile = kChosenPathChars;
+  chooser.lpstrTitle = wide_title.c_str();
+  // The setup file and the help document are found from the start
+  // directory; the chooser must not move the working directory under them.
+  chooser.Flags = OFN_EXPLORER | OFN_SHOWHELP | OFN_NOCHANGEDIR;
+
+  BOOL chosen = FALSE;
+  {
+    ThreadWindowsDisabled modal;
+    chosen = GetOpenFileNameW(&chooser);
+  }
+  path.resize(path.find(L'\0') == std::wstring::npos ? path.size() : path.find(L'\0'));
+  if (!chosen || path.empty()) return std::nullopt;
+  return Narrow(path);
+}
+
+bool Win32Desktop::OpenDocument(const std::string& path) {
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", Widen(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > kShellExecuteErrorLimit;
+}
+
+int Win32Desktop::RunModal(const resources::DialogTemplate& dialog, ui::Window* owner,
+                           ui::DialogHandler& handler) {
+  Win32Window window(dialog, handler);
+  running_.push_back(&window);
+  const int result = window.RunModal(HwndOf(owner));
+  running_.pop_back();
+  return result;
+}
+
+void Win32Desktop::KeepPainting() {
+  PumpPaintOnly();
+}
+
+}  // namespace orv::gui_win32
