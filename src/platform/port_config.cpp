@@ -16,7 +16,9 @@ constexpr const char* kConfigFile = "orventa/ports.conf";
 constexpr const char* kHeader =
     "# COM names and the devices they open, as orventa --port-device takes them.\n";
 
-bool Set(const char* value) { return value != nullptr && *value != '\0'; }
+bool Set(const char* value) {
+  return value != nullptr && *value != '\0';
+}
 
 std::string Trimmed(const std::string& line) {
   const std::size_t first = line.find_first_not_of(" \t\r");
@@ -28,7 +30,8 @@ std::string Trimmed(const std::string& line) {
 }  // namespace
 
 std::string PortConfigPath(const char* xdg_config_home, const char* home) {
-  if (Set(xdg_config_home) && fs::path(xdg_config_home).is_absolute()) {
+  if (Set(xdg_config_home) &&
+      (*xdg_config_home == '/' || fs::path(xdg_config_home).is_absolute())) {
     return (fs::path(xdg_config_home) / kConfigFile).string();
   }
   if (Set(home)) return (fs::path(home) / ".config" / kConfigFile).string();

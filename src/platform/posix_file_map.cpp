@@ -12,6 +12,8 @@ unsigned char* MapFileStart(std::FILE* file, std::size_t size) {
   return map == MAP_FAILED ? nullptr : static_cast<unsigned char*>(map);
 }
 
-void UnmapFileStart(unsigned char* map, std::size_t size) { ::munmap(map, size); }
+void UnmapFileStart(unsigned char* map, std::size_t size) {
+  ::munmap(map, size);
+}
 
 }  // namespace orv::platform

@@ -8,6 +8,8 @@ std::unique_ptr<SerialPorts> OpenSystemSerialPorts(std::map<std::string, std::st
   return std::make_unique<PosixSerialPorts>(std::move(devices));
 }
 
-std::unique_ptr<PortIo> OpenSystemPortIo() { return PpdevPortIo::OpenIfAvailable(); }
+std::unique_ptr<PortIo> OpenSystemPortIo() {
+  return PpdevPortIo::OpenIfAvailable();
+}
 
 }  // namespace orv::platform

@@ -16,11 +16,10 @@ static_assert(kModemCts == MS_CTS_ON && kModemDsr == MS_DSR_ON);
 
 std::wstring Widen(const std::string& text) {
   if (text.empty()) return {};
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0);
+  const int size =
+      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                        size);
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
 }
 
@@ -68,7 +67,9 @@ std::unique_ptr<Win32SerialPort> Win32SerialPort::Open(const std::string& device
   return std::unique_ptr<Win32SerialPort>(new Win32SerialPort(handle));
 }
 
-Win32SerialPort::~Win32SerialPort() { ::CloseHandle(handle_); }
+Win32SerialPort::~Win32SerialPort() {
+  ::CloseHandle(handle_);
+}
 
 bool Win32SerialPort::GetConfig(SerialConfig* config) {
   DCB dcb{};

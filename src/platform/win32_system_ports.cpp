@@ -10,6 +10,8 @@ std::unique_ptr<SerialPorts> OpenSystemSerialPorts(std::map<std::string, std::st
 // The parallel adapter needs direct register access, which Windows grants
 // only to a kernel-mode port driver; none ships with this program, so the
 // parallel port is not offered (PortDriverAvailable stays 0).
-std::unique_ptr<PortIo> OpenSystemPortIo() { return nullptr; }
+std::unique_ptr<PortIo> OpenSystemPortIo() {
+  return nullptr;
+}
 
 }  // namespace orv::platform

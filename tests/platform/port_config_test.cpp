@@ -13,10 +13,15 @@ namespace {
 using Mapping = std::map<std::string, std::string>;
 
 TEST(PortConfigPath, XdgConfigHomeThenHome) {
-  EXPECT_EQ(platform::PortConfigPath("/x/config", "/home/u"), "/x/config/orventa/ports.conf");
-  EXPECT_EQ(platform::PortConfigPath(nullptr, "/home/u"), "/home/u/.config/orventa/ports.conf");
-  EXPECT_EQ(platform::PortConfigPath("", "/home/u"), "/home/u/.config/orventa/ports.conf");
-  EXPECT_EQ(platform::PortConfigPath("relative", "/home/u"), "/home/u/.config/orventa/ports.conf");
+  // Joined with the system's separator.
+  const std::string in_config =
+      (std::filesystem::path("/x/config") / "orventa/ports.conf").string();
+  const std::string in_home =
+      (std::filesystem::path("/home/u") / ".config" / "orventa/ports.conf").string();
+  EXPECT_EQ(platform::PortConfigPath("/x/config", "/home/u"), in_config);
+  EXPECT_EQ(platform::PortConfigPath(nullptr, "/home/u"), in_home);
+  EXPECT_EQ(platform::PortConfigPath("", "/home/u"), in_home);
+  EXPECT_EQ(platform::PortConfigPath("relative", "/home/u"), in_home);
   EXPECT_EQ(platform::PortConfigPath(nullptr, nullptr), "");
 }
 
@@ -29,8 +34,9 @@ TEST(PortConfig, ReadsLinesOverWhatIsMapped) {
   Mapping devices{{"COM2", "/dev/ttyACM0"}, {"COM3", "/dev/ttyS2"}};
   std::string error;
   ASSERT_TRUE(platform::ReadPortConfig(path, &devices, &error)) << error;
-  EXPECT_EQ(devices, (Mapping{{"COM1", "/dev/ttyUSB0"}, {"COM2", "/dev/ttyACM0"},
-                              {"COM3", "/dev/ttyUSB1"}}));
+  EXPECT_EQ(
+      devices,
+      (Mapping{{"COM1", "/dev/ttyUSB0"}, {"COM2", "/dev/ttyACM0"}, {"COM3", "/dev/ttyUSB1"}}));
 }
 
 TEST(PortConfig, AMissingFileMapsNothingAndABrokenOneRefusesAll) {
@@ -45,7 +51,8 @@ TEST(PortConfig, AMissingFileMapsNothingAndABrokenOneRefusesAll) {
     const char* error;
   };
   const Case cases[] = {
-      {"COM1=/dev/ttyUSB0\nCOM9=/dev/ttyUSB1\n", ", line 2: \"COM9\" is not a port from COM1 to COM8"},
+      {"COM1=/dev/ttyUSB0\nCOM9=/dev/ttyUSB1\n",
+       ", line 2: \"COM9\" is not a port from COM1 to COM8"},
       {"COM1 /dev/ttyUSB0\n", ", line 1: expected COMn=/dev/path, got \"COM1 /dev/ttyUSB0\""},
       {"COM1=ttyUSB0\n", ", line 1: the device of COM1 must be an absolute path"},
   };
