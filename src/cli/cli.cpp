@@ -6,7 +6,7 @@
 #include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
-#include "platform/com_mapping.h"
+#include "platform/ftdi_ports.h"
 #include "resources/version.h"
 #include "sim/controller_file.h"
 #include "sim/simulate_option.h"
@@ -22,7 +22,8 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
   app.add_option("--port", options.port, "COM1..COM8 for this run (default: the setup file's)")
       ->check(CLI::IsMember({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}));
   app.add_option("--port-device", options.port_devices,
-                 "COMn=/dev/PATH: the device a COM name opens (repeatable)")
+                 "COMn=/dev/PATH, COMn=ftdi or COMn=ftdi:SERIAL: the device a COM name "
+                 "opens (repeatable)")
       ->allow_extra_args(false);
   app.add_option("--simulate", options.simulate_file,
                  "Talk to the emulator: a controller file, 'default', or COMn[=FILE] to put it "
@@ -60,7 +61,7 @@ std::string CheckCommonOptions(CLI::App& app, CommonOptions& options) {
   }
   for (const std::string& mapping : options.port_devices) {
     std::string error;
-    if (!platform::ParseComMapping(mapping, &options.devices, &error)) {
+    if (!platform::ParsePortDevice(mapping, &options.devices, &options.ftdi_ports, &error)) {
       return "--port-device: " + error;
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ftdi_chip.h"
 #include "sim/controller.h"
 
 namespace orv::cli {
@@ -15,9 +16,11 @@ inline constexpr const char* kDefaultSimulation = "default";
 struct CommonOptions {
   // "COM1".."COM8" for this run only; empty: the setup file's port.
   std::string port;
-  // As given, "COMn=PATH"; `devices` holds them parsed.
+  // As given, "COMn=PATH" or "COMn=ftdi[:SERIAL]"; `devices` and
+  // `ftdi_ports` hold them parsed.
   std::vector<std::string> port_devices;
   std::map<std::string, std::string> devices;
+  std::map<std::string, platform::FtdiSelector> ftdi_ports;
   // Run against the emulator; `simulate_file` empty or "default" for the
   // built-in controller. --simulate COMn[=FILE] puts it on `simulate_port`
   // and leaves FILE in `simulate_file`.

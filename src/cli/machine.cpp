@@ -1,5 +1,6 @@
 #include "cli/machine.h"
 
+#include "platform/system_ftdi_chips.h"
 #include "platform/system_ports.h"
 #include "platform/system_tick_counter.h"
 #include "sim/controller_file.h"
@@ -19,10 +20,12 @@ class GivenMachine final : public Machine {
 
 class RealMachine final : public Machine {
  public:
-  explicit RealMachine(std::map<std::string, std::string> devices)
-      : serial_ports_(platform::OpenSystemSerialPorts(std::move(devices))),
-        port_io_(platform::OpenSystemPortIo()) {
+  explicit RealMachine(const CommonOptions& options)
+      : serial_ports_(platform::OpenSystemSerialPorts(options.devices)),
+        port_io_(platform::OpenSystemPortIo()),
+        ftdi_ports_(ftdi_chips_, options.ftdi_ports, options.devices) {
     platform_.serial_ports = serial_ports_.get();
+    platform_.ftdi_ports = &ftdi_ports_;
     platform_.port_io = port_io_.get();
     platform_.ticks = &ticks_;
   }
@@ -31,6 +34,8 @@ class RealMachine final : public Machine {
  private:
   std::unique_ptr<platform::SerialPorts> serial_ports_;
   std::unique_ptr<platform::PortIo> port_io_;
+  platform::SystemFtdiChips ftdi_chips_;
+  platform::FtdiPorts ftdi_ports_;
   platform::SystemTickCounter ticks_;
   platform::Platform platform_;
 };
@@ -54,7 +59,7 @@ std::string SimulationPort(const CommonOptions& options) {
 
 std::unique_ptr<Machine> MakeMachine(const CommonOptions& options, Environment& env) {
   if (env.platform != nullptr) return std::make_unique<GivenMachine>(*env.platform);
-  if (!options.simulate) return std::make_unique<RealMachine>(options.devices);
+  if (!options.simulate) return std::make_unique<RealMachine>(options);
   return std::make_unique<EmulatedMachine>(
       options.simulated_model ? *options.simulated_model : sim::DefaultControllerModel(),
       SimulationPort(options));

@@ -1,12 +1,14 @@
 // orventa-setup: the window program.
 //
-//   orventa-setup [--simulate COMn[=controller.json]] [--port-device COMn=/dev/PATH]...
+//   orventa-setup [--simulate COMn[=controller.json]] [--port-device COMn=DEVICE]...
 //                 [--start-directory DIR] [--version] [--help]
 //
 // --simulate puts the emulated adapter and controller on COMn (the default
 // controller without a file), and a start without a setup file selects
-// COMn; every other COM name still opens the real port once it is chosen. --port-device maps a COM name to another device, such as a USB
-// adapter or a /dev/serial/by-id link.
+// COMn; every other COM name still opens the real port once it is chosen.
+// --port-device maps a COM name to another device, such as a USB adapter or
+// a /dev/serial/by-id link, or to an FTDI cable driven in bit-bang mode:
+// "ftdi" (the first one) or "ftdi:SERIAL".
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -22,7 +24,8 @@
 #include "app/application.h"
 #include "gui/qt_desktop.h"
 #include "gui/qt_window.h"
-#include "platform/com_mapping.h"
+#include "platform/ftdi_ports.h"
+#include "platform/system_ftdi_chips.h"
 #include "platform/system_ports.h"
 #include "platform/system_tick_counter.h"
 #include "resources/control_ids.h"
@@ -41,6 +44,7 @@ struct Options {
   std::optional<std::string> simulate_port;
   std::string controller_file;
   std::map<std::string, std::string> port_devices;
+  std::map<std::string, platform::FtdiSelector> ftdi_ports;
   std::string start_directory;
   QString screenshot;
 };
@@ -102,7 +106,8 @@ std::optional<int> ParseOptions(Options* options) {
   }
   for (const QString& mapping : parser.values(port_device)) {
     std::string error;
-    if (!platform::ParseComMapping(mapping.toStdString(), &options->port_devices, &error)) {
+    if (!platform::ParsePortDevice(mapping.toStdString(), &options->port_devices,
+                                   &options->ftdi_ports, &error)) {
       return Fail("--port-device: " + error);
     }
   }
@@ -152,7 +157,10 @@ int main(int argc, char** argv) {
       platform::OpenSystemSerialPorts(options.port_devices);
   std::unique_ptr<platform::PortIo> parallel = platform::OpenSystemPortIo();
   platform::SystemTickCounter ticks;
+  platform::SystemFtdiChips ftdi_chips;
+  const platform::FtdiPorts ftdi_ports(ftdi_chips, options.ftdi_ports, options.port_devices);
   platform::Platform real_platform;
+  real_platform.ftdi_ports = &ftdi_ports;
   real_platform.serial_ports = real_ports.get();
   real_platform.port_io = parallel.get();
   real_platform.ticks = &ticks;

@@ -94,8 +94,11 @@ void Link::SetLinesIdle() {
 int Link::OpenPort() {
   if (state_.port_open) return 0;
   if (platform_.ftdi_ports != nullptr) {
-    if (const platform::FtdiSelector* chip = platform_.ftdi_ports->Find(state_.port_name)) {
-      return OpenFtdiPort(*chip);
+    if (std::optional<platform::FtdiSelector> chip = platform_.ftdi_ports->Find(state_.port_name)) {
+      if (OpenFtdiPort(*chip) == 0) return 0;
+      // A tty that is an FTDI chip still works as a tty (the udev rule for
+      // the USB device may be missing); only a chip mapped as such fails.
+      if (platform_.ftdi_ports->MappedToChip(state_.port_name)) return 1;
     }
   }
   state_.port =

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/com_mapping.h"
+
 namespace orv::platform {
 namespace {
 
@@ -54,6 +56,35 @@ bool ParseFtdiMapping(std::string_view option, std::map<std::string, FtdiSelecto
   }
   (*ports)["COM" + std::string(1, name[3])] = selector;
   return true;
+}
+
+bool ParsePortDevice(std::string_view option, std::map<std::string, std::string>* devices,
+                     std::map<std::string, FtdiSelector>* ftdi, std::string* error) {
+  std::map<std::string, std::string> parsed_devices;
+  std::map<std::string, FtdiSelector> parsed_ftdi;
+  const bool ok = NamesFtdiChip(option) ? ParseFtdiMapping(option, &parsed_ftdi, error)
+                                        : ParseComMapping(option, &parsed_devices, error);
+  if (!ok) return false;
+  for (auto& [name, path] : parsed_devices) {
+    ftdi->erase(name);
+    (*devices)[name] = std::move(path);
+  }
+  for (auto& [name, selector] : parsed_ftdi) {
+    devices->erase(name);
+    (*ftdi)[name] = std::move(selector);
+  }
+  return true;
+}
+
+std::optional<FtdiSelector> FtdiPorts::Find(std::string_view com_name) const {
+  const std::string name(com_name);
+  if (auto it = ports_.find(name); it != ports_.end()) return it->second;
+  auto tty = ttys_.find(name);
+  if (!ttys_bit_bang_ || tty == ttys_.end()) return std::nullopt;
+  // Without a serial number the chip could not be told from another one.
+  const std::optional<SerialDevice> device = DescribeSerialDevice(tty->second, roots_);
+  if (!device || !device->can_bit_bang || device->serial_number.empty()) return std::nullopt;
+  return FtdiSelector{device->vendor_id, device->product_id, device->serial_number};
 }
 
 }  // namespace orv::platform

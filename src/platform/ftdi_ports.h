@@ -3,10 +3,12 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/ftdi_chip.h"
+#include "platform/serial_devices.h"
 
 namespace orv::platform {
 
@@ -23,21 +25,43 @@ bool NamesFtdiChip(std::string_view option);
 bool ParseFtdiMapping(std::string_view option, std::map<std::string, FtdiSelector>* ports,
                       std::string* error);
 
+// Reads one --port-device option: "COMn=ftdi[:SERIAL]" into `ftdi`, any
+// other ("COMn=/dev/PATH") into `devices`; the COM name leaves the other
+// map, so the last mapping of a name holds. false with a one-line reason in
+// `*error`, both maps unchanged, when it is malformed.
+bool ParsePortDevice(std::string_view option, std::map<std::string, std::string>* devices,
+                     std::map<std::string, FtdiSelector>* ftdi, std::string* error);
+
 class FtdiPorts {
  public:
-  FtdiPorts(FtdiChips& chips, std::map<std::string, FtdiSelector> ports)
-      : chips_(chips), ports_(std::move(ports)) {}
+  // `ports`: the COM names mapped to "ftdi[:SERIAL]". `ttys`: the COM names
+  // mapped to device paths; one whose device is, by sysfs below `roots`, an
+  // FTDI chip that can bit-bang and has a serial number stands for that
+  // chip as well, unless `ttys_bit_bang` is false.
+  FtdiPorts(FtdiChips& chips, std::map<std::string, FtdiSelector> ports,
+            std::map<std::string, std::string> ttys = {}, bool ttys_bit_bang = true,
+            SysfsRoots roots = {})
+      : chips_(chips),
+        ports_(std::move(ports)),
+        ttys_(std::move(ttys)),
+        ttys_bit_bang_(ttys_bit_bang),
+        roots_(std::move(roots)) {}
 
-  // The chip `com_name` stands for, or nullptr for a name mapped elsewhere.
-  const FtdiSelector* Find(std::string_view com_name) const {
-    auto it = ports_.find(std::string(com_name));
-    return it == ports_.end() ? nullptr : &it->second;
+  // The chip `com_name` stands for now, or nullopt: the name is a tty.
+  std::optional<FtdiSelector> Find(std::string_view com_name) const;
+  // The user mapped `com_name` to a chip ("ftdi[:SERIAL]"), not to a tty:
+  // there is no tty to fall back to when the chip does not open.
+  bool MappedToChip(std::string_view com_name) const {
+    return ports_.count(std::string(com_name)) != 0;
   }
   FtdiChips& chips() const { return chips_; }
 
  private:
   FtdiChips& chips_;
   std::map<std::string, FtdiSelector> ports_;
+  std::map<std::string, std::string> ttys_;
+  bool ttys_bit_bang_;
+  SysfsRoots roots_;
 };
 
 }  // namespace orv::platform

@@ -33,6 +33,7 @@ TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
       {{"--port-device", "COM9=/dev/ttyUSB0", "read"}, "COM9"},
       {{"--port-device", "COM1=ttyUSB0", "read"}, "absolute path"},
       {{"--port-device", "COM1", "read"}, "COMn=/dev/path"},
+      {{"--port-device", "COM1=ftdi:", "read"}, "the FTDI serial of COM1 is empty"},
       {{"--simulate", "--port-device", "COM1=/dev/ttyUSB0", "read"}, "--simulate"},
       {{"--simulate", "COM9", "read"}, "COM9 is not a port from COM1 to COM8"},
       {{"--simulate", "COM3=", "read"}, "no controller file after COM3="},
