@@ -16,8 +16,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# One self-contained .exe each: no libstdc++/libwinpthread DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# One self-contained .exe each: no libstdc++/libwinpthread DLLs beside it,
+# and no symbols in it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -s")
 
 # Tests run as Windows programs under wine, through the wrapper that keeps
 # wine away from the machine's serial ports.
