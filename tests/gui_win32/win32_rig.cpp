@@ -59,6 +59,12 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const std::string& window_class) 
   return found;
 }
 
+app::AppOptions Options(const TempDir& dir) {
+  app::AppOptions options;
+  options.start_directory = dir.path();
+  return options;
+}
+
 }  // namespace
 
 std::string WindowTextOf(HWND window) {
@@ -169,7 +175,7 @@ void MessageBoxWatcher::Initialised(HWND window) {
 
 Win32Rig::Win32Rig(const std::string& setup_port)
     : machine_(sim::DefaultControllerModel(), sim::TimeBase::kVirtual, "COM1"),
-      app_(machine_.platform(), desktop_, app::AppOptions{dir_.path(), {}}),
+      app_(machine_.platform(), desktop_, Options(dir_)),
       watcher_([this] {
         std::vector<HWND> windows;
         for (gui_win32::Win32Window* window : desktop_.running()) windows.push_back(window->hwnd());
@@ -202,11 +208,14 @@ bool SaveWindowPicture(HWND window, const std::string& path) {
   GetWindowRect(window, &frame);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  HDC screen = GetDC(nullptr);
+  // Painted now, by the window's thread, rather than when it next idles.
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HDC screen = GetWindowDC(window);
   HDC memory = CreateCompatibleDC(screen);
   HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
   HGDIOBJ old = SelectObject(memory, picture);
-  BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY);
+  BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
   SelectObject(memory, old);
 
   BITMAPINFOHEADER info{};
@@ -222,7 +231,7 @@ bool SaveWindowPicture(HWND window, const std::string& path) {
                              reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
   DeleteObject(picture);
   DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
+  ReleaseDC(window, screen);
   if (rows != height) return false;
 
   BITMAPFILEHEADER file{};

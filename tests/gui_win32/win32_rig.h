@@ -95,7 +95,7 @@ class Win32Rig {
   MessageBoxWatcher watcher_;
 };
 
-// Saves what the screen shows of the window, frame and all, as a 24-bit BMP.
+// Repaints the window and saves it, frame and all, as a 24-bit BMP.
 bool SaveWindowPicture(HWND window, const std::string& path);
 
 // From the driver thread: clicks a control of the dialog and returns when
