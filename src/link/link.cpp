@@ -179,15 +179,20 @@ int Link::DetectAdapter() {
 
 void Link::WaitMs(std::uint32_t ms) {
   backend_->Flush();
-  const std::uint32_t t0 = platform_.ticks->NowMs();
+  platform::TickCounter& ticks = *platform_.ticks;
+  const std::uint32_t t0 = ticks.NowMs();
   if (ms == 0) return;
+  const std::uint32_t deadline = t0 + ms;
   for (;;) {
-    const std::uint32_t now = platform_.ticks->NowMs();
+    const std::uint32_t now = ticks.NowMs();
     if (now - t0 >= ms) return;
     if (now - last_host_call_ >= kRepaintIntervalMs) {
       last_host_call_ = now;
       host_.WhileWaiting();
     }
+    // Sleep to the deadline or the next repaint, whichever comes first.
+    const std::uint32_t repaint = last_host_call_ + kRepaintIntervalMs;
+    ticks.SleepUntilTick(repaint - now < deadline - now ? repaint : deadline);
   }
 }
 

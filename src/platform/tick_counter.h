@@ -1,4 +1,5 @@
-// The millisecond tick counter that every wait of the link busy-waits on.
+// The millisecond tick counter the link's waits are measured on, and the
+// fine clock its short holds are measured on.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,14 @@ class TickCounter {
   virtual ~TickCounter() = default;
   // Milliseconds since some start; wraps around modulo 2^32.
   virtual std::uint32_t NowMs() = 0;
+  // Sleeps until shortly before NowMs reads `tick`, so that the caller
+  // spins at most the end of the tick before it; returns at once when
+  // `tick` is not ahead (a tick more than 2^31 ms ahead counts as passed).
+  virtual void SleepUntilTick(std::uint32_t tick) = 0;
+  // A monotonic clock in nanoseconds, for holds shorter than a tick.
+  virtual std::uint64_t NowNs() = 0;
+  // Sleeps at least `ns` nanoseconds on that clock.
+  virtual void SleepForNs(std::uint64_t ns) = 0;
 };
 
 }  // namespace orv::platform

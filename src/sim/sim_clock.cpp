@@ -11,6 +11,16 @@ std::uint32_t VirtualClock::NowMs() {
   return static_cast<std::uint32_t>(tick_offset_ms_ + now_ns_ / 1'000'000);
 }
 
+void VirtualClock::SleepUntilTick(std::uint32_t tick) {
+  constexpr std::uint64_t kNsPerMs = 1'000'000;
+  constexpr std::uint32_t kHalfRange = 0x80000000u;
+  const std::uint64_t ms = now_ns_ / kNsPerMs;
+  const std::uint32_t ahead = tick - static_cast<std::uint32_t>(tick_offset_ms_ + ms);
+  if (ahead == 0 || ahead >= kHalfRange) return;
+  const std::uint64_t wake_ns = (ms + ahead) * kNsPerMs - costs_.tick_read_ns;
+  if (wake_ns > now_ns_) now_ns_ = wake_ns;
+}
+
 void SystemSimClock::Spend(std::uint64_t ns) {
   std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
 }

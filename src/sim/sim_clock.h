@@ -21,8 +21,8 @@ class SimClock {
 };
 
 // A clock that advances only with what the program does: each port access
-// and each tick read costs a fixed time. Tests on it are exact, repeatable
-// and take no real time waiting.
+// and each tick read costs a fixed time, and a sleep moves it on to its end.
+// Tests on it are exact, repeatable and take no real time waiting.
 class VirtualClock final : public SimClock, public platform::TickCounter {
  public:
   struct Costs {
@@ -40,6 +40,9 @@ class VirtualClock final : public SimClock, public platform::TickCounter {
   }
   void Spend(std::uint64_t ns) override { now_ns_ += ns; }
   std::uint32_t NowMs() override;
+  // Moves on to just before the tick read that sees `tick`.
+  void SleepUntilTick(std::uint32_t tick) override;
+  void SleepForNs(std::uint64_t ns) override { now_ns_ += ns; }
 
   void Advance(std::uint64_t ns) { now_ns_ += ns; }
   // Where the tick counter stands at time 0, to test its wrap-around.

@@ -64,6 +64,18 @@ INSTANTIATE_TEST_SUITE_P(Waits, WaitMsLasts,
                                            WaitCase{0xFFFFFFFFu, 5}, WaitCase{0xFFFFFFFFu - 2, 10},
                                            WaitCase{0xFFFFFFFFu - 99, 500}));
 
+// The wait sleeps to its deadline instead of reading the tick counter in a
+// loop, yet wakes for every repaint the 40 ms rhythm asks for.
+TEST(WaitMs, SleepsBetweenRepaintsInsteadOfSpinning) {
+  OpenPortRig f;
+  f.rig.link().WaitMs(1);  // the first wait of a run repaints at once
+  const std::uint64_t reads = f.rig.clock().tick_reads();
+  const int pumps = f.rig.desktop().paint_pumps();
+  f.rig.link().WaitMs(1000);
+  EXPECT_EQ(f.rig.desktop().paint_pumps() - pumps, 25);
+  EXPECT_LE(f.rig.clock().tick_reads() - reads, 3u + 25u);  // t0, a first look, each wake
+}
+
 TEST(WaitMs, AcrossTheWrapAroundTheTickCounterReallyWraps) {
   OpenPortRig f;
   f.rig.clock().SetTickOffset(0xFFFFFFFFu - 2);
