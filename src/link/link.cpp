@@ -1,6 +1,7 @@
 #include "link/link.h"
 
 #include "link/ftdi_line_backend.h"
+#include "link/lean_tty_backend.h"
 #include "link/parallel_wiring.h"
 
 namespace orv::link {
@@ -34,13 +35,12 @@ Link::Link(LinkState& state, const platform::Platform& platform, std::string& er
       platform_(platform),
       error_text_(error_text),
       host_(host),
-      native_(state, platform, host),
-      backend_(&native_) {}
+      native_(state, platform, host) {}
 
 void Link::Step(Kind kind, int value) {
   const LineStep step{kind, value};
   samples_.clear();
-  backend_->Run({&step, 1}, samples_);
+  backend().Run({&step, 1}, samples_);
 }
 
 void Link::SetDataOut(int bit) {
@@ -60,9 +60,7 @@ int Link::ReadDataIn() {
   return samples_.empty() ? 0 : samples_.front();
 }
 
-void Link::Poll() {
-  backend_->Poll();
-}
+void Link::Poll() { backend().Poll(); }
 
 void Link::WriteParallel() {
   native_.WriteParallel();
@@ -130,6 +128,7 @@ int Link::OpenPort() {
     return 1;
   }
   state_.port_open = true;
+  port_backend_ = MakePortBackend();
   return 0;
 }
 
@@ -146,15 +145,25 @@ int Link::OpenFtdiPort(const platform::FtdiSelector& selector) {
     return 1;
   }
   port_backend_ = std::move(backend);
-  backend_ = port_backend_.get();
   state_.port_failure.clear();
   state_.port_open = true;
   return 0;
 }
 
+std::unique_ptr<LineBackend> Link::MakePortBackend() {
+  const PortLineMode chosen = ChoosePortLineMode(state_.line_options, state_.port->Driver());
+  switch (chosen.mode) {
+    case LineMode::kLeanTty:
+      return std::make_unique<LeanTtyBackend>(state_, *platform_.ticks, chosen.status_settle_ns);
+    case LineMode::kAuto:
+    case LineMode::kNative:
+      break;
+  }
+  return nullptr;
+}
+
 void Link::ClosePort() {
-  backend_->Flush();
-  backend_ = &native_;
+  backend().Flush();
   port_backend_.reset();
   state_.port.reset();
   state_.port_open = false;
@@ -167,7 +176,7 @@ int Link::DetectAdapter() {
   auto loop_back = [this](int data_out) {
     SetDataOut(data_out);
     WaitMs(150);
-    return backend_->ReadLoopBack() != 0;
+    return backend().ReadLoopBack() != 0;
   };
   if (!loop_back(1) || loop_back(0)) {
     error_text_ = "No Adaptor found at " + state_.port_name + "\n";
@@ -178,7 +187,7 @@ int Link::DetectAdapter() {
 }
 
 void Link::WaitMs(std::uint32_t ms) {
-  backend_->Flush();
+  backend().Flush();
   platform::TickCounter& ticks = *platform_.ticks;
   const std::uint32_t t0 = ticks.NowMs();
   if (ms == 0) return;
@@ -201,7 +210,7 @@ void Link::BitDelay(int units) {
 }
 
 void Link::CalibrateDelay() {
-  backend_->Flush();
+  backend().Flush();
   state_.bit_delay_count = 0;
   const std::uint32_t t0 = platform_.ticks->NowMs();
   std::uint32_t t = 0;
@@ -239,7 +248,7 @@ void Link::Exchange(int top, int lead_units) {
   if (lead_units > 0) steps_.push_back({Kind::kHold, lead_units});
   for (int bit = top; bit >= 0; --bit) AppendBitCycle((state_.tx_value >> bit) & 1, steps_);
   samples_.clear();
-  backend_->Run(steps_, samples_);
+  backend().Run(steps_, samples_);
   auto rx = static_cast<std::uint32_t>(state_.rx_value);
   for (int sample : samples_) rx = rx * 2 + static_cast<std::uint32_t>(sample);
   state_.rx_value = static_cast<std::int32_t>(rx);

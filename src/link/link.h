@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "link/line_backend.h"
+#include "link/line_options.h"
 #include "link/link_host.h"
 #include "link/link_state.h"
 #include "link/native_line_backend.h"
@@ -62,15 +63,19 @@ class Link {
   // One poll of the data-in line, as BitDelay and CalibrateDelay count them.
   void Poll();
 
-  // The backend the steps run on: the native one unless the open port
-  // asked for another.
-  LineBackend& backend() { return *backend_; }
+  // The backend the steps run on: the native one unless the open serial
+  // port's driver (or LineOptions) asks for another.
+  LineBackend& backend() {
+    return Serial() && port_backend_ ? *port_backend_ : static_cast<LineBackend&>(native_);
+  }
 
  private:
   bool Serial() const { return state_.port_kind == PortKind::kSerial; }
   // OpenPort for a COM name that stands for an FTDI chip in bit-bang mode.
   int OpenFtdiPort(const platform::FtdiSelector& selector);
   void Step(LineStep::Kind kind, int value);
+  // The backend OpenPort sets up for the port it opened, or none.
+  std::unique_ptr<LineBackend> MakePortBackend();
   // Appends one bit cycle for `bit` to `steps`.
   void AppendBitCycle(int bit, std::vector<LineStep>& steps) const;
   // Runs the bit cycles of bits `top`..0 of TxValue and shifts the samples
@@ -83,7 +88,6 @@ class Link {
   LinkHost& host_;
   NativeLineBackend native_;
   std::unique_ptr<LineBackend> port_backend_;  // chosen for the open port, or none
-  LineBackend* backend_;
   std::vector<LineStep> steps_;
   std::vector<int> samples_;
   std::uint32_t last_host_call_ = 0;

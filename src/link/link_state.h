@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "link/line_options.h"
 #include "platform/serial_port.h"
 
 namespace orv::link {
@@ -32,6 +33,8 @@ struct LinkState {
   // would take the next bytes as its own. The next handshake restarts the
   // controller through the reset line first.
   bool command_cut_off = false;
+  // How a serial port's lines are driven; fixed at start-up.
+  LineOptions line_options;
 };
 
 }  // namespace orv::link

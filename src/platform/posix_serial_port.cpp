@@ -211,6 +211,16 @@ bool PosixSerialPort::Escape(LineEscape escape) {
   return false;
 }
 
+bool PosixSerialPort::SetLines(int dtr, int rts) {
+  if (!other_outputs_) {
+    int lines = 0;
+    if (::ioctl(fd_, TIOCMGET, &lines) != 0) return false;
+    other_outputs_ = lines & ~(TIOCM_DTR | TIOCM_RTS);  // the kernel ignores the inputs
+  }
+  int lines = *other_outputs_ | (dtr != 0 ? TIOCM_DTR : 0) | (rts != 0 ? TIOCM_RTS : 0);
+  return ::ioctl(fd_, TIOCMSET, &lines) == 0;
+}
+
 bool PosixSerialPort::GetModemStatus(std::uint32_t* status) {
   int lines = 0;
   if (::ioctl(fd_, TIOCMGET, &lines) != 0) return false;

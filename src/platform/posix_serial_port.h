@@ -8,15 +8,17 @@
 // second open of ours, or any other program that locks serial devices,
 // away whoever runs it.
 //
-// Every line escape and every status read is exactly one ioctl, because the
-// link counts its bit delays in port accesses.
+// Every line escape, line set and status read is exactly one ioctl, because
+// the link counts its bit delays in port accesses.
 #pragma once
 
 #include <termios.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/serial_port.h"
 
@@ -67,7 +69,13 @@ class PosixSerialPort final : public SerialPort {
   bool Escape(LineEscape escape) override;
   // TIOCMGET; CTS and DSR are mapped to kModemCts and kModemDsr.
   bool GetModemStatus(std::uint32_t* status) override;
+  // TIOCMSET. The other modem-control outputs keep the levels one TIOCMGET
+  // found before the first SetLines.
+  bool SetLines(int dtr, int rts) override;
+  std::string Driver() const override { return driver_; }
 
+  // What Driver() reports, found by whoever opened the device.
+  void set_driver(std::string driver) { driver_ = std::move(driver); }
   int fd() const { return fd_; }
 
  private:
@@ -76,6 +84,8 @@ class PosixSerialPort final : public SerialPort {
   bool BaseTermios(termios* tio);
 
   int fd_;
+  std::string driver_;
+  std::optional<int> other_outputs_;  // modem-control outputs besides DTR and RTS
   bool have_termios_ = false;
   termios termios_{};
 };

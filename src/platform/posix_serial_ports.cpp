@@ -4,8 +4,9 @@
 
 namespace orv::platform {
 
-PosixSerialPorts::PosixSerialPorts(std::map<std::string, std::string> devices)
-    : devices_(std::move(devices)) {}
+PosixSerialPorts::PosixSerialPorts(std::map<std::string, std::string> devices,
+                                   SysfsRoots roots)
+    : devices_(std::move(devices)), roots_(std::move(roots)) {}
 
 std::string PosixSerialPorts::DevicePath(std::string_view com_name) const {
   auto it = devices_.find(std::string(com_name));
@@ -20,7 +21,12 @@ std::string PosixSerialPorts::DevicePath(std::string_view com_name) const {
 std::unique_ptr<SerialPort> PosixSerialPorts::Open(std::string_view com_name) {
   const std::string path = DevicePath(com_name);
   if (path.empty()) return nullptr;
-  return OpenDevice(path);
+  auto port = PosixSerialPort::Open(path);
+  if (port) {
+    const std::optional<SerialDevice> device = DescribeSerialDevice(path, roots_);
+    port->set_driver(device ? device->driver : std::string());
+  }
+  return port;
 }
 
 std::unique_ptr<SerialPort> PosixSerialPorts::OpenDevice(const std::string& path) {

@@ -10,13 +10,16 @@
 
 #include "platform/com_mapping.h"
 #include "platform/serial_port.h"
+#include "platform/serial_devices.h"
 
 namespace orv::platform {
 
 class PosixSerialPorts final : public SerialPorts {
  public:
-  // `devices` maps COM names to device paths, over the defaults.
-  explicit PosixSerialPorts(std::map<std::string, std::string> devices = {});
+  // `devices` maps COM names to device paths, over the defaults. An opened
+  // port reports its kernel driver as sysfs below `roots` names it.
+  explicit PosixSerialPorts(std::map<std::string, std::string> devices = {},
+                            SysfsRoots roots = {});
 
   // The device a COM name opens, or "" for a name that is no COM name.
   std::string DevicePath(std::string_view com_name) const;
@@ -27,6 +30,7 @@ class PosixSerialPorts final : public SerialPorts {
 
  private:
   std::map<std::string, std::string> devices_;
+  SysfsRoots roots_;
 };
 
 }  // namespace orv::platform

@@ -57,6 +57,11 @@ class SerialPort {
   virtual bool Escape(LineEscape escape) = 0;
   // One status read; on failure *status is left unchanged.
   virtual bool GetModemStatus(std::uint32_t* status) = 0;
+  // DTR and RTS to these levels (1 = set) in one access to the device.
+  virtual bool SetLines(int dtr, int rts) = 0;
+  // The kernel driver behind the device ("ch341-uart", "ftdi_sio",
+  // "serial8250", ...), or "" when it is not known.
+  virtual std::string Driver() const { return {}; }
 };
 
 // Opens serial ports by their COM name ("COM1".."COM8").

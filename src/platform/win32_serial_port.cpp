@@ -119,6 +119,11 @@ bool Win32SerialPort::SetReadTimeouts(const ReadTimeouts& timeouts) {
   return ::SetCommTimeouts(handle_, &current) != 0;
 }
 
+bool Win32SerialPort::SetLines(int dtr, int rts) {
+  return Escape(rts != 0 ? LineEscape::kSetRts : LineEscape::kClrRts) &&
+         Escape(dtr != 0 ? LineEscape::kSetDtr : LineEscape::kClrDtr);
+}
+
 bool Win32SerialPort::Escape(LineEscape escape) {
   return ::EscapeCommFunction(handle_, static_cast<DWORD>(escape)) != 0;
 }

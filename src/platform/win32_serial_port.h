@@ -36,6 +36,8 @@ class Win32SerialPort final : public SerialPort {
   bool SetReadTimeouts(const ReadTimeouts& timeouts) override;
   bool Escape(LineEscape escape) override;
   bool GetModemStatus(std::uint32_t* status) override;
+  // Win32 has no call that sets both lines: RTS, then DTR, two escapes.
+  bool SetLines(int dtr, int rts) override;
 
  private:
   explicit Win32SerialPort(HANDLE handle) : handle_(handle) {}

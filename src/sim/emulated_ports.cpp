@@ -10,6 +10,7 @@ void SerialAdapter::Notify() {
 
 void SerialAdapter::Opened() {
   open_ = true;
+  reports_.clear();
   // A freshly opened port has DTR, RTS and the break clear: the adapter
   // holds the controller in reset.
   dtr_ = 0;
@@ -20,15 +21,61 @@ void SerialAdapter::Opened() {
 
 void SerialAdapter::Closed() {
   open_ = false;
+  reports_.clear();
   dtr_ = 0;
   rts_ = 0;
   break_ = false;
   Notify();
 }
 
-void SerialAdapter::Escape(LineEscape escape) {
-  clock_.ChargePortAccess();
+PortModel NativePortModel() { return {}; }
+
+PortModel UsbSerialPortModel(std::uint32_t call_ms) {
+  constexpr std::uint64_t kNsPerMs = 1'000'000;
+  return {"ch341-uart", call_ms * kNsPerMs, kUsbStatusReportNs};
+}
+
+void SerialAdapter::ChargeCall() {
+  if (model_.call_ns > 0) {
+    clock_.Spend(model_.call_ns);
+  } else {
+    clock_.ChargePortAccess();
+  }
   ++accesses_;
+}
+
+void SerialAdapter::Record(LineEvent::Kind kind, LineEscape escape, std::uint32_t status) {
+  if (recording_) {
+    line_events_.push_back({kind, escape, dtr_, rts_, break_, status, clock_.NowNs()});
+  }
+}
+
+std::uint32_t SerialAdapter::LiveStatus() {
+  std::uint32_t status = 0;
+  if (!controller_.faults().no_adapter) {
+    if (dtr_ != 0) status |= platform::kModemDsr;
+    if (controller_.DataLine(clock_.NowNs()) != 0) status |= platform::kModemCts;
+  }
+  return status;
+}
+
+std::uint32_t SerialAdapter::ReportedStatus(std::uint32_t live) {
+  const std::uint64_t now = clock_.NowNs();
+  reports_.push_back({now, live});
+  if (model_.status_delay_ns == 0) {
+    reports_.clear();
+    return live;
+  }
+  // The newest report old enough to have reached the PC; older ones go.
+  const std::uint64_t seen_before = now >= model_.status_delay_ns ? now - model_.status_delay_ns : 0;
+  std::size_t newest = 0;
+  while (newest + 1 < reports_.size() && reports_[newest + 1].t_ns <= seen_before) ++newest;
+  reports_.erase(reports_.begin(), reports_.begin() + static_cast<std::ptrdiff_t>(newest));
+  return reports_.front().status;
+}
+
+void SerialAdapter::Escape(LineEscape escape) {
+  ChargeCall();
   ++escapes_;
   switch (escape) {
     case LineEscape::kSetDtr: dtr_ = 1; break;
@@ -38,40 +85,26 @@ void SerialAdapter::Escape(LineEscape escape) {
     case LineEscape::kSetBreak: break_ = true; break;
     case LineEscape::kClrBreak: break_ = false; break;
   }
-  if (recording_) {
-    line_events_.push_back(
-        {LineEvent::Kind::kEscape, escape, dtr_, rts_, break_, 0, clock_.NowNs()});
-  }
+  Record(LineEvent::Kind::kEscape, escape, 0);
   Notify();
+  if (model_.status_delay_ns > 0) ReportedStatus(LiveStatus());
 }
 
 void SerialAdapter::SetLines(int dtr, int rts) {
-  clock_.ChargePortAccess();
-  ++accesses_;
+  ChargeCall();
   ++escapes_;
   dtr_ = dtr != 0 ? 1 : 0;
   rts_ = rts != 0 ? 1 : 0;
-  if (recording_) {
-    line_events_.push_back({LineEvent::Kind::kSetLines, LineEscape::kClrDtr, dtr_, rts_, break_,
-                            0, clock_.NowNs()});
-  }
+  Record(LineEvent::Kind::kSetLines, LineEscape::kClrDtr, 0);
   Notify();
+  if (model_.status_delay_ns > 0) ReportedStatus(LiveStatus());
 }
 
 std::uint32_t SerialAdapter::ModemStatus() {
-  clock_.ChargePortAccess();
-  ++accesses_;
+  ChargeCall();
   ++status_reads_;
-  std::uint32_t status = 0;
-  if (!controller_.faults().no_adapter) {
-    if (dtr_ != 0) status |= platform::kModemDsr;
-    if (controller_.DataLine(clock_.NowNs()) != 0) status |= platform::kModemCts;
-  }
-  if (recording_) {
-    line_events_.push_back(
-        {LineEvent::Kind::kStatusRead, LineEscape::kClrDtr, dtr_, rts_, break_, status,
-         clock_.NowNs()});
-  }
+  const std::uint32_t status = ReportedStatus(LiveStatus());
+  Record(LineEvent::Kind::kStatusRead, LineEscape::kClrDtr, status);
   return status;
 }
 
@@ -103,12 +136,18 @@ bool EmulatedSerialPort::Escape(LineEscape escape) {
   return true;
 }
 
+bool EmulatedSerialPort::SetLines(int dtr, int rts) {
+  adapter_.SetLines(dtr, rts);
+  return true;
+}
+
+std::string EmulatedSerialPort::Driver() const { return adapter_.port_model().driver; }
+
 bool EmulatedSerialPort::GetModemStatus(std::uint32_t* status) {
   *status = adapter_.ModemStatus();
   return true;
 }
 
-void EmulatedSerialPort::SetModemLines(int dtr, int rts) { adapter_.SetLines(dtr, rts); }
 
 std::unique_ptr<platform::SerialPort> EmulatedSerialPorts::Open(std::string_view com_name) {
   auto it = adapters_.find(com_name);

@@ -23,6 +23,26 @@ struct PortFaults {
   bool fail_set_timeouts = false;
 };
 
+// How the serial adapter's port behaves towards the PC.
+struct PortModel {
+  // What the port reports as its kernel driver.
+  std::string driver = "serial8250";
+  // What one line call or status read costs; 0: a native port access (the
+  // clock's port access cost).
+  std::uint64_t call_ns = 0;
+  // A status read sees the modem status as it stood this long ago (the
+  // driver's copy of the chip's last interrupt report).
+  std::uint64_t status_delay_ns = 0;
+};
+
+// A 16550 UART on the mainboard.
+PortModel NativePortModel();
+// A CH340 USB-serial cable: every call costs `call_ms` (a USB transfer),
+// the modem status arrives in interrupt reports.
+PortModel UsbSerialPortModel(std::uint32_t call_ms = 1);
+// The interrupt-report delay of UsbSerialPortModel.
+inline constexpr std::uint64_t kUsbStatusReportNs = 1'000'000;
+
 // One access to the serial adapter, with the lines as they stand after it.
 struct LineEvent {
   // kSetLines: DTR and RTS in one access, as a tty's TIOCMSET sets them.
@@ -45,6 +65,8 @@ class SerialAdapter {
 
   Controller& controller() { return controller_; }
   PortFaults& port_faults() { return port_faults_; }
+  void SetPortModel(PortModel model) { model_ = std::move(model); }
+  const PortModel& port_model() const { return model_; }
   bool is_open() const { return open_; }
   std::uint64_t accesses() const { return accesses_; }
   std::uint64_t escapes() const { return escapes_; }
@@ -68,10 +90,23 @@ class SerialAdapter {
   void SetLines(int dtr, int rts);
   std::uint32_t ModemStatus();
   void Notify();
+  void ChargeCall();
+  void Record(LineEvent::Kind kind, platform::LineEscape escape, std::uint32_t status);
+  // The modem status as the lines and the controller give it now.
+  std::uint32_t LiveStatus();
+  // The status a read sees now: the live one, or one report old.
+  std::uint32_t ReportedStatus(std::uint32_t live);
+
+  struct StatusReport {
+    std::uint64_t t_ns = 0;
+    std::uint32_t status = 0;
+  };
 
   Controller& controller_;
   SimClock& clock_;
   PortFaults port_faults_;
+  PortModel model_;
+  std::vector<StatusReport> reports_;  // the live status after each access, while it counts
   bool open_ = false;
   int dtr_ = 0;
   int rts_ = 0;
@@ -93,9 +128,8 @@ class EmulatedSerialPort final : public platform::SerialPort {
   bool SetReadTimeouts(const platform::ReadTimeouts& timeouts) override;
   bool Escape(platform::LineEscape escape) override;
   bool GetModemStatus(std::uint32_t* status) override;
-  // DTR and RTS both in one access, as a tty driver's TIOCMSET sets them
-  // (no LineEscape does that); the controller sees them change together.
-  void SetModemLines(int dtr, int rts);
+  bool SetLines(int dtr, int rts) override;
+  std::string Driver() const override;
 
  private:
   SerialAdapter& adapter_;

@@ -34,6 +34,7 @@ class PortsWithoutAdapter final : public platform::SerialPorts {
     bool SetConfig(const platform::SerialConfig&) override { return true; }
     bool SetReadTimeouts(const platform::ReadTimeouts&) override { return true; }
     bool Escape(platform::LineEscape) override { return true; }
+    bool SetLines(int, int) override { return true; }
     bool GetModemStatus(std::uint32_t* status) override {
       *status = 0;
       return true;

@@ -105,7 +105,7 @@ bool EmulatedTty::AnswerModemIoctl(UMockdevIoctlClient* client) {
             ((status & platform::kModemDsr) != 0 ? TIOCM_DSR : 0);
     std::memcpy(bits->data, &lines, sizeof lines);
   } else if (request == TIOCMSET) {
-    port.SetModemLines((lines & TIOCM_DTR) != 0, (lines & TIOCM_RTS) != 0);
+    port.SetLines((lines & TIOCM_DTR) != 0, (lines & TIOCM_RTS) != 0);
   } else {
     const bool set = request == TIOCMBIS;
     const bool dtr = (lines & TIOCM_DTR) != 0;
@@ -116,7 +116,7 @@ bool EmulatedTty::AnswerModemIoctl(UMockdevIoctlClient* client) {
                       : (set ? LineEscape::kSetRts : LineEscape::kClrRts));
     } else {
       const int level = set ? 1 : 0;
-      port.SetModemLines(dtr ? level : adapter_.dtr(), rts ? level : adapter_.rts());
+      port.SetLines(dtr ? level : adapter_.dtr(), rts ? level : adapter_.rts());
     }
   }
   umockdev_ioctl_client_complete(client, 0, 0);

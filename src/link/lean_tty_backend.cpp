@@ -1,0 +1,123 @@
+#include "link/lean_tty_backend.h"
+
+namespace orv::link {
+
+using Kind = LineStep::Kind;
+using platform::LineEscape;
+
+void LeanTtyBackend::Run(std::span<const LineStep> steps, std::vector<int>& samples) {
+  bool sampled = false;
+  for (const LineStep& step : steps) {
+    switch (step.kind) {
+      case Kind::kDataOut:
+      case Kind::kClock:
+        Change(step.kind, step.value != 0 ? 1 : 0);
+        break;
+      case Kind::kReset:
+        SetBreak(step.value != 0 ? 1 : 0);
+        break;
+      case Kind::kHold:
+        Hold(step.value);
+        break;
+      case Kind::kSample:
+        samples.push_back(Sample());
+        sampled = true;
+        break;
+    }
+  }
+  if (sampled) IssuePending();
+}
+
+void LeanTtyBackend::Change(Kind line, int level) {
+  const bool data = line == Kind::kDataOut;
+  std::optional<int>& want = data ? want_dtr_ : want_rts_;
+  const int now = want.value_or(data ? dtr_ : rts_);
+  if (now == level) return;
+  const bool pending = want_dtr_ || want_rts_;
+  const bool pending_lowers_clock = want_rts_ == 0 && rts_ != 0;
+  if (pending && !(data && pending_lowers_clock)) IssuePending();
+  if (!(want_dtr_ || want_rts_)) {
+    owed_after_pending_ = 0;
+  }
+  want = level;
+}
+
+void LeanTtyBackend::Hold(int units) {
+  const int n = units == 0 ? 1 : units;
+  if (want_dtr_ || want_rts_) {
+    owed_after_pending_ += n;
+  } else {
+    owed_units_ += n;
+  }
+}
+
+void LeanTtyBackend::WaitOwed(bool settle) {
+  std::uint64_t until = last_call_ns_ + static_cast<std::uint64_t>(owed_units_) * kMinDelayUnitNs;
+  if (settle && last_fall_ns_ + settle_ns_ > until) until = last_fall_ns_ + settle_ns_;
+  const std::uint64_t now = clock_.NowNs();
+  if (now < until) clock_.SleepForNs(until - now);
+}
+
+void LeanTtyBackend::CallMade() {
+  last_call_ns_ = clock_.NowNs();
+  owed_units_ = 0;
+}
+
+void LeanTtyBackend::IssuePending() {
+  if (!want_dtr_ && !want_rts_) return;
+  const int dtr = want_dtr_.value_or(dtr_);
+  const int rts = want_rts_.value_or(rts_);
+  const int after = owed_after_pending_;
+  want_dtr_.reset();
+  want_rts_.reset();
+  owed_after_pending_ = 0;
+  if (!Open()) return;
+  WaitOwed(false);
+  const bool dtr_changes = dtr != dtr_;
+  const bool rts_changes = rts != rts_;
+  if (dtr_changes && rts_changes) {
+    state_.port->SetLines(dtr, rts);
+  } else if (dtr_changes) {
+    state_.port->Escape(dtr != 0 ? LineEscape::kSetDtr : LineEscape::kClrDtr);
+  } else if (rts_changes) {
+    state_.port->Escape(rts != 0 ? LineEscape::kSetRts : LineEscape::kClrRts);
+  }
+  CallMade();
+  if (rts_changes && rts == 0) last_fall_ns_ = last_call_ns_;
+  dtr_ = dtr;
+  rts_ = rts;
+  owed_units_ = after;
+}
+
+void LeanTtyBackend::SetBreak(int released) {
+  IssuePending();
+  if (!Open() || break_ == released) return;
+  WaitOwed(false);
+  // The adapter drives reset from TXD: a break releases the controller.
+  state_.port->Escape(released != 0 ? LineEscape::kSetBreak : LineEscape::kClrBreak);
+  CallMade();
+  break_ = released;
+}
+
+int LeanTtyBackend::Sample() {
+  IssuePending();
+  if (Open()) {
+    WaitOwed(true);
+    state_.port->GetModemStatus(&state_.modem_status);
+    CallMade();
+  }
+  return (state_.modem_status & platform::kModemCts) != 0 ? 1 : 0;
+}
+
+void LeanTtyBackend::Poll() {
+  IssuePending();
+  if (Open()) state_.port->GetModemStatus(&state_.modem_status);
+}
+
+int LeanTtyBackend::ReadLoopBack() {
+  IssuePending();
+  if (Open()) state_.port->GetModemStatus(&state_.modem_status);
+  return (state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0;
+}
+
+}  // namespace orv::link

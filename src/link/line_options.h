@@ -1,0 +1,38 @@
+// How the link drives the lines of a serial port: the user's choice of the
+// line backend and its timing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace orv::link {
+
+enum class LineMode {
+  kAuto,     // by the port's kernel driver
+  kNative,   // every step one access, holds counted in polls
+  kLeanTty,  // USB-serial without bit-bang: only level changes, holds by time
+};
+
+struct LineOptions {
+  LineMode mode = LineMode::kAuto;
+  // The lean backend's wait between the last falling clock and a sample;
+  // unset: the driver's own (see PortLineMode).
+  std::optional<std::uint64_t> status_settle_ns;
+};
+
+// The lean backend's settle time on drivers whose modem status is the copy
+// of the chip's last interrupt report: two report intervals of 1 ms.
+inline constexpr std::uint64_t kCachedStatusSettleNs = 2'000'000;
+
+// What a port gets with `options` when its kernel driver is `driver`.
+struct PortLineMode {
+  LineMode mode = LineMode::kNative;
+  std::uint64_t status_settle_ns = 0;
+};
+PortLineMode ChoosePortLineMode(const LineOptions& options, std::string_view driver);
+
+// "auto", "native", "lean-tty": the option's words; nullopt for another.
+std::optional<LineMode> ParseLineMode(std::string_view word);
+
+}  // namespace orv::link
