@@ -27,6 +27,7 @@ Application::Application(const platform::Platform& platform, ui::Desktop& deskto
   // Start-up: how the parallel port can be reached.
   state_.link.direct_port_io = platform.direct_port_io;
   state_.link.port_driver_available = !platform.direct_port_io && platform.port_io != nullptr;
+  state_.link.line_options = options_.line_options;
 }
 
 int Application::Run() {

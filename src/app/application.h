@@ -35,6 +35,8 @@ struct AppOptions {
   // The port a start without a setup file selects ("COM1".."COM8", the
   // emulator's under --simulate); empty: the setup file's own default.
   std::string first_run_port;
+  // How serial lines are driven.
+  link::LineOptions line_options;
 };
 
 // The program-wide state record; each module owns its part.

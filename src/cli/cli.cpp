@@ -6,6 +6,8 @@
 #include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
+#include "cli/link_options.h"
+#include "platform/com_mapping.h"
 #include "platform/ftdi_ports.h"
 #include "resources/version.h"
 #include "sim/controller_file.h"
@@ -32,6 +34,7 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
   app.add_option("--start-directory", options.start_directory,
                  "Where dediriv.cfg lives (default: the working directory)");
   app.add_flag("--yes,-y", options.yes, "Answer OK/Cancel questions with OK");
+  AddLinkOptions(app, options);
 }
 
 // The common options' values together; "" when they can be run.
@@ -65,6 +68,7 @@ std::string CheckCommonOptions(CLI::App& app, CommonOptions& options) {
       return "--port-device: " + error;
     }
   }
+  if (std::string problem = CheckLinkOptions(options); !problem.empty()) return problem;
   if (!options.start_directory.empty()) {
     std::error_code error;
     if (!std::filesystem::is_directory(options.start_directory, error)) {
@@ -132,7 +136,9 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
   if (command == nullptr) return kExitUsage;
 
   Context context(env, options);
-  return command->Run(context);
+  const int exit_code = command->Run(context);
+  context.ReportEmulatedTime();
+  return exit_code;
 }
 
 }  // namespace orv::cli

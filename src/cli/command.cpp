@@ -1,5 +1,7 @@
 #include "cli/command.h"
 
+#include <cstdio>
+#include <optional>
 #include <ostream>
 
 #include "cli/exit_codes.h"
@@ -15,6 +17,17 @@ Session* Context::OpenSession(int* exit_code) {
     return nullptr;
   }
   return session_.get();
+}
+
+void Context::ReportEmulatedTime() {
+  session_.reset();
+  if (!machine_) return;
+  const std::optional<std::uint64_t> ns = machine_->EmulatedNs();
+  if (!ns) return;
+  constexpr double kNsPerS = 1e9;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(*ns) / kNsPerS);
+  env_.err << "orventa: emulated time " << seconds << " s\n";
 }
 
 std::vector<std::unique_ptr<Command>> AllCommands() {

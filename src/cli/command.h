@@ -29,6 +29,9 @@ class Context {
   // Opens the main window on the machine and chooses the run's port.
   // nullptr when that failed, with the reason printed and *exit_code set.
   Session* OpenSession(int* exit_code);
+  // Ends the session; on an emulator on virtual time, prints how long the
+  // command took in emulated time on standard error.
+  void ReportEmulatedTime();
 
  private:
   Environment& env_;

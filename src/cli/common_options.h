@@ -1,13 +1,16 @@
 // The options every command takes.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "link/line_options.h"
 #include "platform/ftdi_chip.h"
 #include "sim/controller.h"
+#include "sim/simulated_adapter.h"
 
 namespace orv::cli {
 
@@ -33,6 +36,16 @@ struct CommonOptions {
   std::string start_directory;
   // Answer OK/Cancel questions with OK.
   bool yes = false;
+  // How serial lines are driven: --line-backend, --status-settle-us.
+  std::string line_backend;
+  std::optional<std::uint32_t> status_settle_us;
+  link::LineOptions line_options;
+  // With --simulate: the emulated cable and the emulator's time base
+  // (--simulate-adapter, --simulate-clock), as given and parsed.
+  std::string simulate_adapter;
+  std::string simulate_clock;
+  sim::SimulatedAdapter simulated_adapter;
+  sim::SimulatedClock simulated_clock = sim::SimulatedClock::kSystem;
 };
 
 }  // namespace orv::cli

@@ -42,9 +42,19 @@ class RealMachine final : public Machine {
 
 class EmulatedMachine final : public Machine {
  public:
-  EmulatedMachine(sim::ControllerModel model, const std::string& port)
-      : machine_(std::move(model), sim::TimeBase::kSystem, port) {}
+  EmulatedMachine(sim::ControllerModel model, const std::string& port,
+                  const CommonOptions& options)
+      : machine_(std::move(model),
+                 options.simulated_clock == sim::SimulatedClock::kVirtual ? sim::TimeBase::kVirtual
+                                                                          : sim::TimeBase::kSystem,
+                 port) {
+    machine_.UseAdapter(options.simulated_adapter);
+  }
   platform::Platform& platform() override { return machine_.platform(); }
+  std::optional<std::uint64_t> EmulatedNs() override {
+    if (machine_.virtual_clock() == nullptr) return std::nullopt;
+    return machine_.virtual_clock()->NowNs();
+  }
 
  private:
   sim::SimulatedMachine machine_;
@@ -62,7 +72,7 @@ std::unique_ptr<Machine> MakeMachine(const CommonOptions& options, Environment& 
   if (!options.simulate) return std::make_unique<RealMachine>(options);
   return std::make_unique<EmulatedMachine>(
       options.simulated_model ? *options.simulated_model : sim::DefaultControllerModel(),
-      SimulationPort(options));
+      SimulationPort(options), options);
 }
 
 }  // namespace orv::cli

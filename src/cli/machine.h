@@ -3,7 +3,9 @@
 // caller gives (tests).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cli/common_options.h"
@@ -16,6 +18,8 @@ class Machine {
  public:
   virtual ~Machine() = default;
   virtual platform::Platform& platform() = 0;
+  // The emulated time since the start, on an emulator on virtual time.
+  virtual std::optional<std::uint64_t> EmulatedNs() { return std::nullopt; }
 };
 
 // The COM port the emulator sits on and the run uses: the one --simulate

@@ -23,6 +23,7 @@ Session::Session(Environment& env, const CommonOptions& options, platform::Platf
   // A first run on the emulator leaves its port, not a real default one, in
   // the setup file it creates.
   if (options.simulate) app_options.first_run_port = run_port_;
+  app_options.line_options = options.line_options;
   app_ = std::make_unique<app::Application>(platform, desktop_, app_options);
 }
 

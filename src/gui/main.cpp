@@ -1,14 +1,17 @@
 // orventa-setup: the window program.
 //
 //   orventa-setup [--simulate COMn[=controller.json]] [--port-device COMn=DEVICE]...
-//                 [--start-directory DIR] [--version] [--help]
+//                 [--start-directory DIR] [--line-backend auto|native|lean-tty]
+//                 [--status-settle-us US] [--simulate-adapter native|usb-serial[:MS]]
+//                 [--simulate-clock system|virtual] [--version] [--help]
 //
 // --simulate puts the emulated adapter and controller on COMn (the default
 // controller without a file), and a start without a setup file selects
 // COMn; every other COM name still opens the real port once it is chosen.
 // --port-device maps a COM name to another device, such as a USB adapter or
 // a /dev/serial/by-id link, or to an FTDI cable driven in bit-bang mode:
-// "ftdi" (the first one) or "ftdi:SERIAL".
+// "ftdi" (the first one) or "ftdi:SERIAL". With --simulate-clock virtual the
+// emulator runs on emulated time, printed on standard error at the end.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -22,6 +25,7 @@
 #include <string_view>
 
 #include "app/application.h"
+#include "link/line_options.h"
 #include "gui/qt_desktop.h"
 #include "gui/qt_window.h"
 #include "platform/ftdi_ports.h"
@@ -32,6 +36,7 @@
 #include "resources/version.h"
 #include "sim/controller_file.h"
 #include "sim/simulate_option.h"
+#include "sim/simulated_adapter.h"
 #include "sim/simulated_machine.h"
 
 namespace {
@@ -47,6 +52,9 @@ struct Options {
   std::map<std::string, platform::FtdiSelector> ftdi_ports;
   std::string start_directory;
   QString screenshot;
+  link::LineOptions line_options;
+  sim::SimulatedAdapter adapter;
+  sim::SimulatedClock clock = sim::SimulatedClock::kSystem;
 };
 
 int Fail(const std::string& message) {
@@ -79,7 +87,25 @@ std::optional<int> ParseOptions(Options* options) {
                                 QStringLiteral("Saves the main window as a picture and ends."),
                                 QStringLiteral("FILE"));
   screenshot.setFlags(QCommandLineOption::HiddenFromHelp);
-  parser.addOptions({version, simulate, port_device, start_directory, screenshot});
+  const QCommandLineOption line_backend(
+      QStringLiteral("line-backend"),
+      QStringLiteral("How a serial port's lines are driven: auto (by its driver), native, "
+                     "lean-tty."),
+      QStringLiteral("MODE"));
+  const QCommandLineOption status_settle(
+      QStringLiteral("status-settle-us"),
+      QStringLiteral("lean-tty: wait after a falling clock before reading data-in."),
+      QStringLiteral("US"));
+  const QCommandLineOption simulate_adapter(
+      QStringLiteral("simulate-adapter"),
+      QStringLiteral("With --simulate: the cable, native or usb-serial[:MS]."),
+      QStringLiteral("CABLE"));
+  const QCommandLineOption simulate_clock(
+      QStringLiteral("simulate-clock"),
+      QStringLiteral("With --simulate: system, or virtual (emulated time)."),
+      QStringLiteral("CLOCK"));
+  parser.addOptions({version, simulate, port_device, start_directory, screenshot, line_backend,
+                     status_settle, simulate_adapter, simulate_clock});
 
   if (!parser.parse(QApplication::arguments())) {
     return Fail(parser.errorText().toStdString());
@@ -118,6 +144,34 @@ std::optional<int> ParseOptions(Options* options) {
     }
   }
   options->screenshot = parser.value(screenshot);
+  if (parser.isSet(line_backend)) {
+    const std::optional<link::LineMode> mode =
+        link::ParseLineMode(parser.value(line_backend).toStdString());
+    if (!mode) return Fail("--line-backend: expected auto, native or lean-tty");
+    options->line_options.mode = *mode;
+  }
+  if (parser.isSet(status_settle)) {
+    bool ok = false;
+    const std::uint64_t us = parser.value(status_settle).toULongLong(&ok);
+    if (!ok) return Fail("--status-settle-us: expected a number of microseconds");
+    options->line_options.status_settle_ns = us * 1000;
+  }
+  if (!options->simulate_port && (parser.isSet(simulate_adapter) || parser.isSet(simulate_clock))) {
+    return Fail("--simulate-adapter and --simulate-clock need --simulate");
+  }
+  if (parser.isSet(simulate_adapter)) {
+    std::string error;
+    const std::optional<sim::SimulatedAdapter> adapter =
+        sim::ParseSimulatedAdapter(parser.value(simulate_adapter).toStdString(), &error);
+    if (!adapter) return Fail("--simulate-adapter: " + error);
+    options->adapter = *adapter;
+  }
+  if (parser.isSet(simulate_clock)) {
+    const std::optional<sim::SimulatedClock> clock =
+        sim::ParseSimulatedClock(parser.value(simulate_clock).toStdString());
+    if (!clock) return Fail("--simulate-clock: expected system or virtual");
+    options->clock = *clock;
+  }
   return std::nullopt;
 }
 
@@ -177,8 +231,12 @@ int main(int argc, char** argv) {
       }
       model = std::move(*loaded);
     }
-    machine = std::make_unique<sim::SimulatedMachine>(std::move(model), sim::TimeBase::kSystem,
+    const sim::TimeBase time_base = options.clock == sim::SimulatedClock::kVirtual
+                                        ? sim::TimeBase::kVirtual
+                                        : sim::TimeBase::kSystem;
+    machine = std::make_unique<sim::SimulatedMachine>(std::move(model), time_base,
                                                       *options.simulate_port, real_ports.get());
+    machine->UseAdapter(options.adapter);
   }
   const platform::Platform& platform = machine ? machine->platform() : real_platform;
 
@@ -193,7 +251,13 @@ int main(int argc, char** argv) {
   app_options.help_directories.push_back(
       QDir::cleanPath(program_dir + u'/' + QString::fromUtf8(res::kDataDirFromProgramDir))
           .toStdString());
+  app_options.line_options = options.line_options;
   app::Application application(platform, desktop, app_options);
   if (!options.screenshot.isEmpty()) ScheduleScreenshot(desktop, options.screenshot);
-  return application.Run();
+  const int exit_code = application.Run();
+  if (machine && machine->virtual_clock() != nullptr) {
+    std::cerr << "orventa-setup: emulated time "
+              << static_cast<double>(machine->virtual_clock()->NowNs()) / 1e9 << " s\n";
+  }
+  return exit_code;
 }

@@ -28,6 +28,17 @@ SimulatedMachine::SimulatedMachine(ControllerModel model, TimeBase time_base, st
       virtual_clock_ ? static_cast<platform::TickCounter*>(virtual_clock_.get()) : &system_ticks_;
 }
 
+void SimulatedMachine::UseAdapter(const SimulatedAdapter& adapter) {
+  switch (adapter.kind) {
+    case SimulatedAdapter::Kind::kNative:
+      serial_adapter_.SetPortModel(NativePortModel());
+      break;
+    case SimulatedAdapter::Kind::kUsbSerial:
+      serial_adapter_.SetPortModel(UsbSerialPortModel(adapter.call_ms));
+      break;
+  }
+}
+
 void SimulatedMachine::AttachParallelAdapter() {
   parallel_ = std::make_unique<EmulatedParallelPort>(controller_, sim_clock_);
   platform_.port_io = parallel_.get();

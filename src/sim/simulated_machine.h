@@ -11,6 +11,7 @@
 #include "sim/emulated_ft232r.h"
 #include "sim/emulated_ports.h"
 #include "sim/sim_clock.h"
+#include "sim/simulated_adapter.h"
 
 namespace orv::sim {
 
@@ -30,6 +31,8 @@ class SimulatedMachine {
   // Serves the COM name through an FT232R cable in bit-bang mode, with the
   // same controller, instead of the serial adapter.
   void AttachFt232r(Ft232rCosts costs = {});
+  // Makes the serial adapter's port behave like `adapter`.
+  void UseAdapter(const SimulatedAdapter& adapter);
 
   platform::Platform& platform() { return platform_; }
   Controller& controller() { return controller_; }
