@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 
+#include "link/link.h"
 #include "platform/platform.h"
 
 namespace orv::cli {
@@ -20,6 +21,9 @@ struct Environment {
   // A machine to use instead of the real ports or --simulate; tests inject
   // an emulator on the virtual clock here.
   platform::Platform* platform = nullptr;
+  // Set: replaces how the link makes a serial port's line backend (tests
+  // plant faulty backends).
+  link::Link::PortBackendFactory line_backend_factory = nullptr;
 };
 
 }  // namespace orv::cli

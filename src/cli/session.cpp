@@ -25,6 +25,7 @@ Session::Session(Environment& env, const CommonOptions& options, platform::Platf
   if (options.simulate) app_options.first_run_port = run_port_;
   app_options.line_options = options.line_options;
   app_ = std::make_unique<app::Application>(platform, desktop_, app_options);
+  if (env.line_backend_factory) app_->link().SetPortBackendFactory(env.line_backend_factory);
 }
 
 Session::~Session() {

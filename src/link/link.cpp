@@ -128,7 +128,8 @@ int Link::OpenPort() {
     return 1;
   }
   state_.port_open = true;
-  port_backend_ = MakePortBackend();
+  port_backend_ = factory_(state_, *platform_.ticks,
+                           ChoosePortLineMode(state_.line_options, state_.port->Driver()));
   return 0;
 }
 
@@ -150,11 +151,11 @@ int Link::OpenFtdiPort(const platform::FtdiSelector& selector) {
   return 0;
 }
 
-std::unique_ptr<LineBackend> Link::MakePortBackend() {
-  const PortLineMode chosen = ChoosePortLineMode(state_.line_options, state_.port->Driver());
+std::unique_ptr<LineBackend> Link::MakeBackendFor(LinkState& state, platform::TickCounter& clock,
+                                                  const PortLineMode& chosen) {
   switch (chosen.mode) {
     case LineMode::kLeanTty:
-      return std::make_unique<LeanTtyBackend>(state_, *platform_.ticks, chosen.status_settle_ns);
+      return std::make_unique<LeanTtyBackend>(state, clock, chosen.status_settle_ns);
     case LineMode::kAuto:
     case LineMode::kNative:
       break;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,17 @@ class Link {
   // One poll of the data-in line, as BitDelay and CalibrateDelay count them.
   void Poll();
 
+  // Makes the backend of a serial port OpenPort has just opened, for the
+  // mode chosen from its driver and LineOptions; nullptr keeps the native
+  // one. A test plants a faulty backend here.
+  using PortBackendFactory = std::function<std::unique_ptr<LineBackend>(
+      LinkState& state, platform::TickCounter& clock, const PortLineMode& chosen)>;
+  void SetPortBackendFactory(PortBackendFactory factory) { factory_ = std::move(factory); }
+  // The factory a link starts with: the lean backend for kLeanTty.
+  static std::unique_ptr<LineBackend> MakeBackendFor(LinkState& state,
+                                                     platform::TickCounter& clock,
+                                                     const PortLineMode& chosen);
+
   // The backend the steps run on: the native one unless the open serial
   // port's driver (or LineOptions) asks for another.
   LineBackend& backend() {
@@ -74,8 +86,6 @@ class Link {
   // OpenPort for a COM name that stands for an FTDI chip in bit-bang mode.
   int OpenFtdiPort(const platform::FtdiSelector& selector);
   void Step(LineStep::Kind kind, int value);
-  // The backend OpenPort sets up for the port it opened, or none.
-  std::unique_ptr<LineBackend> MakePortBackend();
   // Appends one bit cycle for `bit` to `steps`.
   void AppendBitCycle(int bit, std::vector<LineStep>& steps) const;
   // Runs the bit cycles of bits `top`..0 of TxValue and shifts the samples
@@ -87,6 +97,7 @@ class Link {
   std::string& error_text_;
   LinkHost& host_;
   NativeLineBackend native_;
+  PortBackendFactory factory_ = MakeBackendFor;
   std::unique_ptr<LineBackend> port_backend_;  // chosen for the open port, or none
   std::vector<LineStep> steps_;
   std::vector<int> samples_;

@@ -5,7 +5,9 @@ namespace orv::sim {
 using platform::LineEscape;
 
 void SerialAdapter::Notify() {
-  controller_.OnLines(PcLines{dtr_, rts_, break_}, clock_.NowNs());
+  const PcLines lines{dtr_, rts_, break_};
+  if (recording_) lines_seen_.push_back(lines);
+  controller_.OnLines(lines, clock_.NowNs());
 }
 
 void SerialAdapter::Opened() {
@@ -93,8 +95,14 @@ void SerialAdapter::Escape(LineEscape escape) {
 void SerialAdapter::SetLines(int dtr, int rts) {
   ChargeCall();
   ++escapes_;
+  // Both lines change in one transfer; which one the controller sees first
+  // is not known. The emulator takes the worse order: the clock first, so a
+  // rising edge merged with data out samples the old data.
+  if (rts_ != (rts != 0 ? 1 : 0)) {
+    rts_ = rts != 0 ? 1 : 0;
+    Notify();
+  }
   dtr_ = dtr != 0 ? 1 : 0;
-  rts_ = rts != 0 ? 1 : 0;
   Record(LineEvent::Kind::kSetLines, LineEscape::kClrDtr, 0);
   Notify();
   if (model_.status_delay_ns > 0) ReportedStatus(LiveStatus());

@@ -75,12 +75,15 @@ class SerialAdapter {
   int rts() const { return rts_; }
   bool break_set() const { return break_; }
 
-  // Keeps every escape and status read from now on (clears what was kept).
+  // Keeps every escape and status read from now on (clears what was kept),
+  // and every change of the lines as the controller saw it.
   void RecordLines(bool on) {
     recording_ = on;
     line_events_.clear();
+    lines_seen_.clear();
   }
   const std::vector<LineEvent>& line_events() const { return line_events_; }
+  const std::vector<PcLines>& lines_seen() const { return lines_seen_; }
 
  private:
   friend class EmulatedSerialPort;
@@ -116,6 +119,7 @@ class SerialAdapter {
   std::uint64_t status_reads_ = 0;
   bool recording_ = false;
   std::vector<LineEvent> line_events_;
+  std::vector<PcLines> lines_seen_;
 };
 
 class EmulatedSerialPort final : public platform::SerialPort {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "link/link.h"
 #include "sim/controller_file.h"
 #include "sim/simulated_machine.h"
 #include "support/temp_dir.h"
@@ -29,7 +30,8 @@ class CliRig {
   // The emulated adapter sits on `adapter_port`; `setup_port` "" writes no
   // setup file.
   explicit CliRig(sim::ControllerModel model = sim::DefaultControllerModel(),
-                  std::string setup_port = "COM1", const std::string& adapter_port = "COM1");
+                  std::string setup_port = "COM1", const std::string& adapter_port = "COM1",
+                  sim::SimulatedAdapter adapter = {});
 
   // One run of the program; --start-directory is the rig's directory.
   CliResult Run(const CliRun& run);
@@ -41,11 +43,18 @@ class CliRig {
 
   sim::Controller& controller() { return machine_.controller(); }
   sim::SimulatedMachine& machine() { return machine_; }
+  sim::SerialAdapter& adapter() { return machine_.serial_adapter(); }
+  sim::VirtualClock& clock() { return *machine_.virtual_clock(); }
+  // How every later run makes the serial port's line backend.
+  void SetLineBackendFactory(link::Link::PortBackendFactory factory) {
+    factory_ = std::move(factory);
+  }
   const TempDir& dir() const { return dir_; }
 
  private:
   TempDir dir_;
   sim::SimulatedMachine machine_;
+  link::Link::PortBackendFactory factory_;
 };
 
 }  // namespace orv::testing

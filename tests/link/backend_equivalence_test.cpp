@@ -1,0 +1,238 @@
+// Every line backend gives the controller the same wire: for each command,
+// the data-out level at each rising clock edge, the reset changes, the bytes
+// and commands the controller took, and the same output, exit code and
+// controller memory, as the native backend on a native port. Planted faults
+// in a backend must show as a difference.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/cli_rig.h"
+#include "link/lean_tty_backend.h"
+#include "link/line_backend.h"
+#include "sim/controller.h"
+#include "sim/simulated_adapter.h"
+
+namespace orv {
+namespace {
+
+using link::LineStep;
+using testing::CliResult;
+using testing::CliRig;
+using Kind = LineStep::Kind;
+
+// A cable and the options that pick its backend. A new backend adds a row.
+struct Backend {
+  const char* name;
+  sim::SimulatedAdapter adapter;
+  std::vector<std::string> options;
+};
+
+const sim::SimulatedAdapter kNativePort{};
+const sim::SimulatedAdapter kUsbSerial{sim::SimulatedAdapter::Kind::kUsbSerial, 1};
+
+const std::vector<Backend> kBackends = {
+    {"lean tty chosen by the driver", kUsbSerial, {}},
+    {"lean tty at 2 ms per call", {sim::SimulatedAdapter::Kind::kUsbSerial, 2}, {}},
+    {"lean tty forced on a native port", kNativePort, {"--line-backend", "lean-tty"}},
+    {"lean tty without settle time", kUsbSerial, {"--status-settle-us", "0"}},
+};
+
+// A command run against a controller.
+struct Scenario {
+  const char* name;
+  std::function<void(sim::ControllerModel&)> prepare;
+  std::function<std::vector<std::string>(CliRig&)> args;
+};
+
+const std::vector<Scenario> kScenarios = {
+    {"read", nullptr, [](CliRig&) { return std::vector<std::string>{"read", "--json"}; }},
+    {"write", nullptr,
+     [](CliRig&) {
+       return std::vector<std::string>{"write", "--set", "startup_power=30", "--set", "timing=30"};
+     }},
+    {"model memory write", nullptr,
+     [](CliRig&) {
+       return std::vector<std::string>{"write", "--memory", "1", "--set", "startup_power=25"};
+     }},
+    {"info", nullptr, [](CliRig&) { return std::vector<std::string>{"info"}; }},
+    {"calibrate", [](sim::ControllerModel& model) { model.cells[15] = 0x9C; },
+     [](CliRig&) { return std::vector<std::string>{"calibrate"}; }},
+    {"update", nullptr,
+     [](CliRig& rig) {
+       const std::string file =
+           rig.WriteFile("V2105_2105.upd", "0000:00C0\n0001:0012\n0040:0034\n0041:0056\n");
+       return std::vector<std::string>{"update", file, "--yes"};
+     }},
+};
+
+// What the controller saw and what the user saw.
+struct Trace {
+  std::vector<int> data_at_rising_clock;
+  std::vector<bool> reset_changes;  // true: released
+  std::vector<std::uint8_t> bytes_received;
+  std::vector<sim::DecodedCommand> log;
+  std::array<std::uint8_t, sim::kCellCount> cells{};
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+  bool operator==(const Trace&) const = default;
+};
+
+Trace RunScenario(const Scenario& scenario, const sim::SimulatedAdapter& adapter,
+                  const std::vector<std::string>& options,
+                  link::Link::PortBackendFactory factory = nullptr) {
+  sim::ControllerModel model = sim::DefaultControllerModel();
+  if (scenario.prepare) scenario.prepare(model);
+  CliRig rig(model, "COM1", "COM1", adapter);
+  rig.SetLineBackendFactory(std::move(factory));
+  std::vector<std::string> args = options;
+  const std::vector<std::string> command = scenario.args(rig);
+  args.insert(args.end(), command.begin(), command.end());
+  rig.adapter().RecordLines(true);
+  const CliResult result = rig.Run(args);
+
+  Trace trace;
+  sim::PcLines before;
+  bool first = true;
+  for (const sim::PcLines& lines : rig.adapter().lines_seen()) {
+    if (!first && before.clock == 0 && lines.clock == 1) {
+      trace.data_at_rising_clock.push_back(lines.data);
+    }
+    if (first || before.reset_released != lines.reset_released) {
+      trace.reset_changes.push_back(lines.reset_released);
+    }
+    before = lines;
+    first = false;
+  }
+  trace.bytes_received = rig.controller().bytes_received();
+  trace.log = rig.controller().log();
+  trace.cells = rig.controller().model().cells;
+  trace.exit_code = result.exit_code;
+  // File names hold the rig's own temporary directory.
+  trace.out = result.out;
+  for (std::size_t at; (at = trace.out.find(rig.dir().path())) != std::string::npos;) {
+    trace.out.replace(at, rig.dir().path().size(), "DIR");
+  }
+  trace.err = result.err;
+  return trace;
+}
+
+class BackendEquivalence : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(BackendEquivalence, EveryCommandGivesTheNativeWireAndResults) {
+  const Backend& backend = GetParam();
+  for (const Scenario& scenario : kScenarios) {
+    SCOPED_TRACE(scenario.name);
+    const Trace native = RunScenario(scenario, kNativePort, {});
+    ASSERT_EQ(native.exit_code, 0) << native.err;
+    ASSERT_FALSE(native.data_at_rising_clock.empty());
+    const Trace other = RunScenario(scenario, backend.adapter, backend.options);
+    EXPECT_EQ(other.data_at_rising_clock, native.data_at_rising_clock);
+    EXPECT_EQ(other.reset_changes, native.reset_changes);
+    EXPECT_EQ(other.bytes_received, native.bytes_received);
+    EXPECT_EQ(other.log, native.log);
+    EXPECT_EQ(other.cells, native.cells);
+    EXPECT_EQ(other.exit_code, native.exit_code);
+    EXPECT_EQ(other.out, native.out);
+    EXPECT_EQ(other.err, native.err);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BackendEquivalence, ::testing::ValuesIn(kBackends),
+                         [](const ::testing::TestParamInfo<Backend>& row) {
+                           std::string name;
+                           for (const char c : std::string(row.param.name)) {
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           }
+                           return name;
+                         });
+
+// A backend that rewrites every run before the lean backend drives it.
+class RewritingBackend final : public link::LineBackend {
+ public:
+  using Rewrite = std::function<std::vector<LineStep>(std::span<const LineStep>)>;
+  RewritingBackend(std::unique_ptr<link::LineBackend> inner, Rewrite rewrite)
+      : inner_(std::move(inner)), rewrite_(std::move(rewrite)) {}
+  void Run(std::span<const LineStep> steps, std::vector<int>& samples) override {
+    inner_->Run(rewrite_(steps), samples);
+  }
+  void Flush() override { inner_->Flush(); }
+  void Poll() override { inner_->Poll(); }
+  int ReadLoopBack() override { return inner_->ReadLoopBack(); }
+
+ private:
+  std::unique_ptr<link::LineBackend> inner_;
+  Rewrite rewrite_;
+};
+
+// Data out changed with the rising clock: what a TIOCMSET of both lines
+// may show the controller.
+std::vector<LineStep> MergeDataIntoRisingClock(std::span<const LineStep> steps) {
+  std::vector<LineStep> out(steps.begin(), steps.end());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i].kind != Kind::kDataOut) continue;
+    std::size_t j = i + 1;
+    while (j < out.size() && out[j].kind == Kind::kHold) ++j;
+    if (j < out.size() && out[j].kind == Kind::kClock && out[j].value == 1) {
+      const LineStep data = out[i];
+      out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(j), data);  // right after the clock
+      i = j;
+    }
+  }
+  return out;
+}
+
+// Each sample taken one clock step early: before the falling clock that
+// puts out the bit it should read.
+std::vector<LineStep> SampleOneStepEarly(std::span<const LineStep> steps) {
+  std::vector<LineStep> out;
+  for (const LineStep& step : steps) {
+    if (step.kind != Kind::kSample) {
+      out.push_back(step);
+      continue;
+    }
+    std::size_t at = out.size();
+    while (at > 0 && !(out[at - 1].kind == Kind::kClock && out[at - 1].value == 0)) --at;
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(at > 0 ? at - 1 : 0), step);
+  }
+  return out;
+}
+
+link::Link::PortBackendFactory Planted(RewritingBackend::Rewrite rewrite) {
+  return [rewrite](link::LinkState& state, platform::TickCounter& clock,
+                   const link::PortLineMode& chosen) -> std::unique_ptr<link::LineBackend> {
+    return std::make_unique<RewritingBackend>(
+        std::make_unique<link::LeanTtyBackend>(state, clock, chosen.status_settle_ns), rewrite);
+  };
+}
+
+struct PlantedFault {
+  const char* name;
+  RewritingBackend::Rewrite rewrite;
+};
+
+TEST(BackendEquivalence, APlantedFaultInABackendShowsOnTheWire) {
+  const Scenario& read = kScenarios.front();
+  const Trace native = RunScenario(read, kNativePort, {});
+  for (const PlantedFault& fault : {PlantedFault{"merged rising edge", MergeDataIntoRisingClock},
+                                    PlantedFault{"sample one step early", SampleOneStepEarly}}) {
+    SCOPED_TRACE(fault.name);
+    const Trace faulty = RunScenario(read, kUsbSerial, {}, Planted(fault.rewrite));
+    EXPECT_NE(faulty, native);
+    // The rewrite alone, without the fault, keeps the wire.
+    const Trace clean = RunScenario(read, kUsbSerial, {}, Planted([](std::span<const LineStep> s) {
+                                      return std::vector<LineStep>(s.begin(), s.end());
+                                    }));
+    EXPECT_EQ(clean, native);
+  }
+}
+
+}  // namespace
+}  // namespace orv
