@@ -18,7 +18,7 @@ struct LineOptions {
   LineMode mode = LineMode::kAuto;
   // The lean backend's wait between the last falling clock and a sample;
   // unset: the driver's own (see PortLineMode).
-  std::optional<std::uint64_t> status_settle_ns;
+  std::optional<std::uint64_t> status_settle_ns = std::nullopt;
 };
 
 // The lean backend's settle time on drivers whose modem status is the copy

@@ -27,6 +27,8 @@ struct RigOptions {
   std::string second_adapter_port;
   // Serves the COM names that have no emulated adapter (real ports).
   platform::SerialPorts* real_ports = nullptr;
+  // How a serial port's lines are driven.
+  link::LineOptions line_options;
   // Overrides the fresh temporary start directory (a missing one, say).
   std::optional<std::string> start_directory;
   // AppOptions::first_run_port.

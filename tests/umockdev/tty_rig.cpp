@@ -3,8 +3,10 @@
 namespace orv::testing {
 namespace {
 
-RigOptions OnRealPorts(sim::ControllerModel model, platform::SerialPorts* ports) {
+RigOptions OnRealPorts(sim::ControllerModel model, platform::SerialPorts* ports,
+                       link::LineOptions lines) {
   RigOptions options;
+  options.line_options = lines;
   options.model = std::move(model);
   options.adapter_port = "";  // the adapter sits behind the device node, not on a COM name
   options.real_ports = ports;
@@ -13,7 +15,7 @@ RigOptions OnRealPorts(sim::ControllerModel model, platform::SerialPorts* ports)
 
 }  // namespace
 
-TtyRig::TtyRig(sim::ControllerModel model, UsbSerialSpec cable)
+TtyRig::TtyRig(sim::ControllerModel model, UsbSerialSpec cable, link::LineOptions lines)
     : ports_(std::map<std::string, std::string>{{"COM1", kTtyNode}}) {
   if (!UmockdevTestbed::Active()) {
     error_ = "umockdev's library is not preloaded: run this program through umockdev-wrapper";
@@ -28,7 +30,7 @@ TtyRig::TtyRig(sim::ControllerModel model, UsbSerialSpec cable)
     return;
   }
   SysfsTree(testbed_.root() + "/sys", testbed_.root() + "/dev").AddUsbSerial(cable);
-  rig_ = std::make_unique<Rig>(OnRealPorts(std::move(model), &ports_));
+  rig_ = std::make_unique<Rig>(OnRealPorts(std::move(model), &ports_, lines));
   tty_ = std::make_unique<EmulatedTty>(testbed_, kTtyNode, rig_->adapter());
   rig_->OpenMainWindow();
 }

@@ -20,8 +20,10 @@ inline constexpr const char* kTtyNode = "/dev/ttyUSB0";
 
 class TtyRig {
  public:
-  // `cable` describes the device behind /dev/ttyUSB0 in sysfs.
-  explicit TtyRig(sim::ControllerModel model, UsbSerialSpec cable = Ft232rCable());
+  // `cable` describes the device behind /dev/ttyUSB0 in sysfs; `lines` says
+  // how the program drives its lines (auto: by the cable's driver).
+  explicit TtyRig(sim::ControllerModel model, UsbSerialSpec cable = Ft232rCable(),
+                  link::LineOptions lines = {link::LineMode::kNative});
   // Closes the program's port while the device is still there.
   ~TtyRig();
 
