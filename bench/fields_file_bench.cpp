@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cli/settings_edit.h"
+#include "settings/settings_edit.h"
 
 namespace orv {
 namespace {
@@ -24,9 +24,9 @@ void BM_CheckFileOfDistinctKeys(benchmark::State& state) {
   const std::string text = FileOfKeys(state.range(0));
   for (auto _ : state) {
     std::string error;
-    std::optional<nlohmann::json> fields = cli::ParseFieldsFile(text, &error);
+    std::optional<nlohmann::json> fields = settings::ParseFieldsFile(text, &error);
     benchmark::DoNotOptimize(
-        cli::MakeSettingsEdit(*fields, {}, cli::EditTarget::kMainSettings, &error));
+        settings::MakeSettingsEdit(*fields, {}, settings::EditTarget::kMainSettings, &error));
   }
   state.SetComplexityN(state.range(0));
 }

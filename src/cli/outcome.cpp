@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
+#include "shell/text_format.h"
+
 namespace orv::cli {
 
 bool IsWarningCaption(std::string_view caption) {
   return caption == "Warning:" || caption == "Warning!";
-}
-
-std::string TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
 }
 
 StepVerdict Judge(const std::vector<ui::DesktopEvent>& events, std::string_view status_after,
@@ -33,7 +28,7 @@ StepVerdict Judge(const std::vector<ui::DesktopEvent>& events, std::string_view 
     }
   }
   verdict.worked = !verdict.error_shown && !verdict.cancelled && (!signal.beep || beeped) &&
-                   (signal.status.empty() || TrimBlanks(status_after) == signal.status) &&
+                   (signal.status.empty() || shell::TrimBlanks(status_after) == signal.status) &&
                    (signal.result_captions.empty() || !verdict.result_boxes.empty());
   return verdict;
 }

@@ -52,7 +52,6 @@ struct StepVerdict {
 };
 
 bool IsWarningCaption(std::string_view caption);
-std::string TrimBlanks(std::string_view text);
 
 // Judges the desktop events of one step and the StatusField text after it.
 StepVerdict Judge(const std::vector<ui::DesktopEvent>& events, std::string_view status_after,

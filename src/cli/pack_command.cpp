@@ -9,12 +9,12 @@
 #include <optional>
 #include <ostream>
 
-#include "cli/bounded_file.h"
 #include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
 #include "firmware/update_packer.h"
 #include "protocol/parameter_map.h"
+#include "shell/bounded_file.h"
 #include "shell/text_format.h"
 
 namespace orv::cli {
@@ -80,7 +80,7 @@ class PackCommand final : public Command {
     const bool hex = EndsWith(image_, ".hex") || EndsWith(image_, ".ihx");
     std::string error;
     const std::optional<std::string> bytes =
-        ReadFileAtMost(image_, hex ? kMaxHexBytes : kMaxBinaryBytes, &error);
+        shell::ReadFileAtMost(image_, hex ? kMaxHexBytes : kMaxBinaryBytes, &error);
     if (!bytes) {
       context.env().err << "orventa: pack: " << error << '\n';
       return kExitUsage;

@@ -5,11 +5,12 @@
 #include <ostream>
 
 #include "cli/outcome.h"
+#include "shell/text_format.h"
 
 namespace orv::cli {
 
 std::optional<int> StatusPercentage(std::string_view status) {
-  const std::string text = TrimBlanks(status);
+  const std::string text = shell::TrimBlanks(status);
   if (text.size() < 2 || text.size() > 4 || text.back() != '%') return std::nullopt;
   int value = 0;
   for (std::size_t i = 0; i + 1 < text.size(); ++i) {
@@ -29,7 +30,7 @@ std::string ProgressBar(int percent, int width) {
 }
 
 void ProgressLine::Show(std::string_view status) {
-  const std::string text = TrimBlanks(status);
+  const std::string text = shell::TrimBlanks(status);
   // A cleared field says nothing new; the last line stays until Break.
   if (text.empty() || (open_ && text == shown_)) return;
   shown_ = text;

@@ -4,8 +4,9 @@
 #include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
-#include "cli/form_reader.h"
+#include "cli/form_text.h"
 #include "resources/control_ids.h"
+#include "settings/form_reader.h"
 
 namespace orv::cli {
 namespace {
@@ -38,8 +39,9 @@ class ReadCommand final : public Command {
                  .worked;
     }
     if (!read) return kExitFailed;
-    const nlohmann::ordered_json form = ReadForm(
-        session->main(), memory_ == 0 ? FormSource::kMainSettings : FormSource::kModelMemory);
+    const nlohmann::ordered_json form =
+        settings::ReadForm(session->main(), memory_ == 0 ? settings::FormSource::kMainSettings
+                                                         : settings::FormSource::kModelMemory);
     context.env().out << (json_ ? form.dump(2) + "\n" : FormAsText(form));
     return kExitOk;
   }

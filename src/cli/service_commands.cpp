@@ -8,9 +8,10 @@
 #include "cli/dialog_run.h"
 #include "cli/exit_codes.h"
 #include "cli/outcome.h"
-#include "cli/settings_fields.h"
 #include "cli/text_table.h"
 #include "resources/control_ids.h"
+#include "settings/settings_fields.h"
+#include "shell/text_format.h"
 
 namespace orv::cli {
 namespace {
@@ -25,7 +26,7 @@ std::string OnOff(bool on) {
 }
 
 std::string Shown(const ui::HeadlessWindow& window, int id) {
-  const std::string text = TrimBlanks(window.Text(id));
+  const std::string text = shell::TrimBlanks(window.Text(id));
   return text.empty() ? "-" : text;
 }
 
@@ -128,7 +129,7 @@ class LogCommand final : public Command {
           if (!Press(*session, dialog, "Log File Read", kLogReadButton, beep)) {
             return false;
           }
-          for (const ShownField& counter : kCounters) {
+          for (const settings::ShownField& counter : settings::kCounters) {
             rows.emplace_back(std::string(counter.caption), Shown(dialog, counter.id));
           }
           if (clear_) {

@@ -4,9 +4,9 @@
 #include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
-#include "cli/form_writer.h"
-#include "cli/settings_edit.h"
 #include "resources/control_ids.h"
+#include "settings/form_writer.h"
+#include "settings/settings_edit.h"
 
 namespace orv::cli {
 namespace {
@@ -29,12 +29,13 @@ class WriteCommand final : public Command {
     nlohmann::json fields = nlohmann::json::object();
     std::string error;
     if (!file_.empty()) {
-      std::optional<nlohmann::json> loaded = LoadFieldsFile(file_, &error);
+      std::optional<nlohmann::json> loaded = settings::LoadFieldsFile(file_, &error);
       if (!loaded) return error;
       fields = std::move(*loaded);
     }
-    const EditTarget target = memory_ == 0 ? EditTarget::kMainSettings : EditTarget::kModelMemory;
-    edit_ = MakeSettingsEdit(fields, sets_, target, &error);
+    const settings::EditTarget target =
+        memory_ == 0 ? settings::EditTarget::kMainSettings : settings::EditTarget::kModelMemory;
+    edit_ = settings::MakeSettingsEdit(fields, sets_, target, &error);
     return edit_ ? std::string() : error;
   }
   int Run(Context& context) override {
@@ -48,7 +49,7 @@ class WriteCommand final : public Command {
     const StepVerdict edited = session->Step(
         "editing the form",
         [&] {
-          refused = ApplySettingsEdit(main, *edit_);
+          refused = settings::ApplySettingsEdit(main, *edit_);
           return true;
         },
         SuccessSignal::Quiet());
@@ -81,7 +82,7 @@ class WriteCommand final : public Command {
   std::string file_;
   std::vector<std::string> sets_;
   int memory_ = 0;
-  std::optional<SettingsEdit> edit_;
+  std::optional<settings::SettingsEdit> edit_;
 };
 
 }  // namespace

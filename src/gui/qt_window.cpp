@@ -275,6 +275,23 @@ bool QtWindow::IsItemChecked(int id) const {
   return button != nullptr && button->isChecked();
 }
 
+bool QtWindow::Click(int id) {
+  const Item* item = Find(id);
+  if (ended_ || item == nullptr || !item->widget->isEnabledTo(this) || item->widget->isHidden()) {
+    return false;
+  }
+  auto* button = qobject_cast<QAbstractButton*>(item->widget);
+  if (button == nullptr) return false;
+  // What the widgets do on a real click before their command.
+  if (item->control->kind == ControlKind::kCheckBox) {
+    button->setChecked(!button->isChecked());
+  } else if (item->control->kind == ControlKind::kRadioButton && item->control->radio_group > 0) {
+    button->setChecked(true);
+  }
+  RunHandler(id);
+  return true;
+}
+
 void QtWindow::ComboAdd(int id, std::string_view text) {
   const Item* item = Find(id);
   if (item == nullptr) return;

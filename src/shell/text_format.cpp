@@ -67,4 +67,11 @@ std::string CommaToPoint(std::string_view text) {
   return copy;
 }
 
+std::string TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
 }  // namespace orv::shell

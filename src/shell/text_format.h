@@ -25,4 +25,7 @@ std::optional<float> ScanFloat(std::string_view text, int width);
 // The first ',' becomes '.', so a decimal comma reads as a point.
 std::string CommaToPoint(std::string_view text);
 
+// The text without its leading and trailing blanks (" 10" -> "10").
+std::string TrimBlanks(std::string_view text);
+
 }  // namespace orv::shell

@@ -32,6 +32,7 @@ class HeadlessWindow final : public Window {
   bool IsItemEnabled(int id) const override;
   void CheckItem(int id, bool checked) override;
   bool IsItemChecked(int id) const override;
+  bool Click(int id) override;  // button, check box, radio
   void ComboAdd(int id, std::string_view text) override;
   void ComboSelect(int id, int index) override;
   int ComboSelection(int id) const override;
@@ -42,11 +43,10 @@ class HeadlessWindow final : public Window {
 
   // What a user does. Each returns false when the control would not take
   // the action (missing, hidden, disabled, read-only, grayed).
-  bool Click(int id);                            // button, check box, radio
-  bool ChooseMenu(int id);                       // a menu item or bar command
-  bool Type(int id, std::string_view text);      // replaces an edit's text
-  bool TypeCombo(int id, std::string_view text); // types into a combo's edit
-  bool PickCombo(int id, int index);             // picks from a combo's list
+  bool ChooseMenu(int id);                        // a menu item or bar command
+  bool Type(int id, std::string_view text);       // replaces an edit's text
+  bool TypeCombo(int id, std::string_view text);  // types into a combo's edit
+  bool PickCombo(int id, int index);              // picks from a combo's list
   // Runs a command as the window system would deliver it (Escape: 2).
   void Command(int id);
 
@@ -112,8 +112,7 @@ class HeadlessDesktop final : public Desktop {
   Answer MessageBox(Window* owner, std::string_view text, std::string_view caption,
                     Buttons buttons) override;
   void Beep() override;
-  std::optional<std::string> ChooseFile(std::string_view title,
-                                        std::string_view filter) override;
+  std::optional<std::string> ChooseFile(std::string_view title, std::string_view filter) override;
   bool OpenDocument(const std::string& path) override;
   int RunModal(const resources::DialogTemplate& dialog, Window* owner,
                DialogHandler& handler) override;

@@ -37,6 +37,13 @@ class Window {
   // kNoSelection while no item is selected or the typed text is no item.
   virtual int ComboSelection(int id) const = 0;
 
+  // A click as the user makes it on a button, check box or radio button: a
+  // check box toggles and a grouped radio button checks itself (the others
+  // of its group uncheck), then the control's command runs, also while
+  // another command runs. False, and nothing done, when the control is
+  // missing, hidden, disabled or of another kind.
+  virtual bool Click(int id) = 0;
+
   virtual void CheckMenuItem(int id, bool checked) = 0;
   virtual bool IsMenuItemChecked(int id) const = 0;
 

@@ -1,16 +1,17 @@
 // The settings form as JSON and back: read from a main window that the test
-// fills itself, and written into it with user actions.
+// fills itself, and written into it with user actions; and as text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "cli/form_reader.h"
-#include "cli/form_writer.h"
-#include "cli/settings_edit.h"
-#include "cli/settings_fields.h"
+#include "cli/form_text.h"
 #include "resources/control_ids.h"
 #include "resources/main_window.h"
+#include "settings/form_reader.h"
+#include "settings/form_writer.h"
+#include "settings/settings_edit.h"
+#include "settings/settings_fields.h"
 #include "ui/headless.h"
 
 namespace orv {
@@ -27,8 +28,10 @@ using nlohmann::ordered_json;
 class FormProcedure final : public ui::DialogHandler {
  public:
   void OnInit(ui::Window& window) override {
-    for (const cli::ComboChoice& item : cli::kTimings) window.ComboAdd(kTimingCombo, item.caption);
-    for (const cli::ComboChoice& item : cli::kBrakes) window.ComboAdd(kBrakeCombo, item.caption);
+    for (const settings::ComboChoice& item : settings::kTimings)
+      window.ComboAdd(kTimingCombo, item.caption);
+    for (const settings::ComboChoice& item : settings::kBrakes)
+      window.ComboAdd(kBrakeCombo, item.caption);
   }
   void OnCommand(ui::Window& window, int id) override {
     commands.push_back(id);
@@ -96,14 +99,14 @@ const ordered_json kMainRead = ordered_json::parse(R"({
 TEST_F(FormMapping, MainReadBecomesNamedFieldsInOrder) {
   ui::HeadlessWindow& window = Open();
   FillMainRead(window);
-  const ordered_json form = cli::ReadForm(window, cli::FormSource::kMainSettings);
+  const ordered_json form = settings::ReadForm(window, settings::FormSource::kMainSettings);
   EXPECT_EQ(form.dump(), kMainRead.dump());
 }
 
 TEST_F(FormMapping, ModelMemoryLeavesTheMainOnlyFieldsNull) {
   ui::HeadlessWindow& window = Open();
   FillMainRead(window);
-  const ordered_json form = cli::ReadForm(window, cli::FormSource::kModelMemory);
+  const ordered_json form = settings::ReadForm(window, settings::FormSource::kModelMemory);
   for (const char* field : {"forward_reverse", "rc_pulse_ms", "control_speed", "signal_tolerance",
                             "rpm_control", "max_frequency_hz", "counters"}) {
     EXPECT_TRUE(form.at(field).is_null()) << field;
@@ -118,7 +121,7 @@ TEST_F(FormMapping, BlankFieldsAndNoChoiceAreNull) {
   window.SetItemText(kControlSpeedEdit, " ");
   window.SetItemText(kMaxFrequencyField, "    ");
   window.TypeCombo(kBrakeCombo, "strong");
-  const ordered_json form = cli::ReadForm(window, cli::FormSource::kMainSettings);
+  const ordered_json form = settings::ReadForm(window, settings::FormSource::kMainSettings);
   for (const char* field :
        {"version", "battery_type", "lipo_count", "low_voltage", "threshold", "control_speed",
         "emf_brake", "timing", "chopping_frequency", "signal_tolerance", "max_frequency_hz"}) {
@@ -130,15 +133,18 @@ TEST_F(FormMapping, BlankFieldsAndNoChoiceAreNull) {
 TEST_F(FormMapping, LipoWinsTheThresholdWhenBothBoxesAreChecked) {
   ui::HeadlessWindow& window = Open();
   window.CheckItem(kNicdThresholdCheck, true);
-  EXPECT_EQ(cli::ReadForm(window, cli::FormSource::kMainSettings).at("threshold"), "0.8V_per_cell");
+  EXPECT_EQ(settings::ReadForm(window, settings::FormSource::kMainSettings).at("threshold"),
+            "0.8V_per_cell");
   window.CheckItem(kLipoThresholdCheck, true);
-  EXPECT_EQ(cli::ReadForm(window, cli::FormSource::kMainSettings).at("threshold"), "lipo");
+  EXPECT_EQ(settings::ReadForm(window, settings::FormSource::kMainSettings).at("threshold"),
+            "lipo");
 }
 
 TEST_F(FormMapping, TextShowsTheWindowsCaptionsAligned) {
   ui::HeadlessWindow& window = Open();
   FillMainRead(window);
-  const std::string text = cli::FormAsText(cli::ReadForm(window, cli::FormSource::kModelMemory));
+  const std::string text =
+      cli::FormAsText(settings::ReadForm(window, settings::FormSource::kModelMemory));
   EXPECT_EQ(text,
             "Version/Typ                     V 21.05-1F\n"
             "Battery Typ                     2-3 LiPo's\n"
@@ -167,19 +173,19 @@ TEST_F(FormMapping, TextShowsTheWindowsCaptionsAligned) {
             "Cut Off: blocked motor          -\n");
 }
 
-cli::SettingsEdit Edit(const std::string& fields,
-                       cli::EditTarget target = cli::EditTarget::kMainSettings) {
+settings::SettingsEdit Edit(const std::string& fields,
+                            settings::EditTarget target = settings::EditTarget::kMainSettings) {
   std::string error;
-  std::optional<cli::SettingsEdit> edit =
-      cli::MakeSettingsEdit(json::parse(fields), {}, target, &error);
+  std::optional<settings::SettingsEdit> edit =
+      settings::MakeSettingsEdit(json::parse(fields), {}, target, &error);
   EXPECT_TRUE(edit.has_value()) << error;
-  return edit.value_or(cli::SettingsEdit{});
+  return edit.value_or(settings::SettingsEdit{});
 }
 
 TEST_F(FormMapping, ReadOutputWrittenBackGivesTheSameForm) {
   ui::HeadlessWindow& source = Open();
   FillMainRead(source);
-  const ordered_json read = cli::ReadForm(source, cli::FormSource::kMainSettings);
+  const ordered_json read = settings::ReadForm(source, settings::FormSource::kMainSettings);
 
   ui::HeadlessWindow& target = Open();
   target.CheckItem(kIgnoreRadio, true);
@@ -188,9 +194,9 @@ TEST_F(FormMapping, ReadOutputWrittenBackGivesTheSameForm) {
   target.CheckItem(kBlockedMotorCheck, true);
   target.CheckItem(kToleranceSmallRadio, true);
   target.ComboSelect(kTimingCombo, 5);
-  ASSERT_EQ(cli::ApplySettingsEdit(target, Edit(read.dump())), std::nullopt);
+  ASSERT_EQ(settings::ApplySettingsEdit(target, Edit(read.dump())), std::nullopt);
 
-  ordered_json written = cli::ReadForm(target, cli::FormSource::kMainSettings);
+  ordered_json written = settings::ReadForm(target, settings::FormSource::kMainSettings);
   ordered_json expected = read;
   for (const char* shown : {"version", "rc_pulse_ms", "max_frequency_hz", "counters"}) {
     written.erase(shown);
@@ -207,7 +213,7 @@ TEST_F(FormMapping, ClicksOnlyWhatMustChangeModeThenBatteryThenThreshold) {
   window.CheckItem(kRpmLimitCheck, true);
   procedure_.commands.clear();
 
-  ASSERT_EQ(cli::ApplySettingsEdit(window, Edit(R"({"rpm_limit": true, "battery_type": "nicd",
+  ASSERT_EQ(settings::ApplySettingsEdit(window, Edit(R"({"rpm_limit": true, "battery_type": "nicd",
                                  "threshold": 7.2, "low_voltage": "switch_off"})")),
             std::nullopt);
   // The mode, then the threshold box unchecked to free the fixed voltage.
@@ -216,10 +222,10 @@ TEST_F(FormMapping, ClicksOnlyWhatMustChangeModeThenBatteryThenThreshold) {
   EXPECT_TRUE(window.IsItemChecked(kRpmLimitCheck));
 
   procedure_.commands.clear();
-  ASSERT_EQ(
-      cli::ApplySettingsEdit(window, Edit(R"({"threshold": "0.8V_per_cell", "battery_type": "lipo",
+  ASSERT_EQ(settings::ApplySettingsEdit(
+                window, Edit(R"({"threshold": "0.8V_per_cell", "battery_type": "lipo",
                                  "low_voltage": "reduce_power", "timing": 7.5})")),
-      std::nullopt);
+            std::nullopt);
   EXPECT_EQ(procedure_.commands,
             (std::vector<int>{kReducePowerRadio, kLipoBatteryRadio, kNicdThresholdCheck}));
   EXPECT_EQ(window.ComboSelection(kTimingCombo), 1);
@@ -230,7 +236,7 @@ TEST_F(FormMapping, ARefusedActionNamesTheFieldAndStopsThere) {
   window.EnableItem(kRpmControlCheck, false);
   window.SetItemText(kStartupPowerEdit, " 20");
   const std::optional<std::string> refused =
-      cli::ApplySettingsEdit(window, Edit(R"({"startup_power": 30, "rpm_control": true})"));
+      settings::ApplySettingsEdit(window, Edit(R"({"startup_power": 30, "rpm_control": true})"));
   ASSERT_TRUE(refused.has_value());
   EXPECT_NE(refused->find("'rpm_control'"), std::string::npos) << *refused;
   EXPECT_EQ(window.Text(kStartupPowerEdit), " 20");
@@ -240,8 +246,8 @@ TEST_F(FormMapping, ARefusedActionNamesTheFieldAndStopsThere) {
 TEST(SettingsEdit, FileMayCarryWhatTheTargetDoesNotTake) {
   const json read = json::parse(kMainRead.dump());
   std::string error;
-  std::optional<cli::SettingsEdit> edit =
-      cli::MakeSettingsEdit(read, {}, cli::EditTarget::kModelMemory, &error);
+  std::optional<settings::SettingsEdit> edit =
+      settings::MakeSettingsEdit(read, {}, settings::EditTarget::kModelMemory, &error);
   ASSERT_TRUE(edit.has_value()) << error;
   EXPECT_FALSE(edit->control_speed.has_value());
   EXPECT_FALSE(edit->tolerance_radio.has_value());
@@ -254,10 +260,10 @@ TEST(SettingsEdit, FileMayCarryWhatTheTargetDoesNotTake) {
 
 TEST(SettingsEdit, OptionsGoOverTheFileAndNullLeavesAField) {
   std::string error;
-  std::optional<cli::SettingsEdit> edit = cli::MakeSettingsEdit(
+  std::optional<settings::SettingsEdit> edit = settings::MakeSettingsEdit(
       json::parse(R"({"control_speed": 51, "timing": "auto", "emf_brake": null})"),
       {"control_speed=12", "timing=0", "rpm_limit=false", "threshold=lipo"},
-      cli::EditTarget::kMainSettings, &error);
+      settings::EditTarget::kMainSettings, &error);
   ASSERT_TRUE(edit.has_value()) << error;
   EXPECT_EQ(edit->control_speed, 12);
   EXPECT_EQ(edit->timing_index, 0);
@@ -276,8 +282,9 @@ TEST(SettingsEdit, TimingTakesTheAngleAsTextOrNumber) {
                         {"15.0", 2}, {"\"22.5\"", 3}, {"30", 4},  {"\"auto\"", 5}};
   for (const Case& c : cases) {
     std::string error;
-    auto edit = cli::MakeSettingsEdit(json::parse(std::string("{\"timing\": ") + c.value + "}"), {},
-                                      cli::EditTarget::kMainSettings, &error);
+    auto edit =
+        settings::MakeSettingsEdit(json::parse(std::string("{\"timing\": ") + c.value + "}"), {},
+                                   settings::EditTarget::kMainSettings, &error);
     ASSERT_TRUE(edit.has_value()) << c.value << ": " << error;
     EXPECT_EQ(edit->timing_index, c.index) << c.value;
   }

@@ -27,6 +27,7 @@ class StatusRecorder final : public ui::Window {
   bool IsItemEnabled(int id) const override { return window_.IsItemEnabled(id); }
   void CheckItem(int id, bool checked) override { window_.CheckItem(id, checked); }
   bool IsItemChecked(int id) const override { return window_.IsItemChecked(id); }
+  bool Click(int id) override { return window_.Click(id); }
   void ComboAdd(int id, std::string_view text) override { window_.ComboAdd(id, text); }
   void ComboSelect(int id, int index) override { window_.ComboSelect(id, index); }
   int ComboSelection(int id) const override { return window_.ComboSelection(id); }

@@ -1,8 +1,8 @@
-#include "cli/bounded_file.h"
+#include "shell/bounded_file.h"
 
 #include <fstream>
 
-namespace orv::cli {
+namespace orv::shell {
 
 std::optional<std::string> ReadFileAtMost(const std::string& path, std::size_t max_bytes,
                                           std::string* error) {
@@ -25,4 +25,4 @@ std::optional<std::string> ReadFileAtMost(const std::string& path, std::size_t m
   return bytes;
 }
 
-}  // namespace orv::cli
+}  // namespace orv::shell

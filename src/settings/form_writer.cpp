@@ -1,10 +1,10 @@
-#include "cli/form_writer.h"
+#include "settings/form_writer.h"
 
 #include <cstdio>
 
-#include "cli/settings_fields.h"
+#include "settings/settings_fields.h"
 
-namespace orv::cli {
+namespace orv::settings {
 namespace {
 
 std::string_view NameOfControl(int id) {
@@ -17,7 +17,7 @@ std::string_view NameOfControl(int id) {
 
 class FormActions {
  public:
-  explicit FormActions(ui::HeadlessWindow& window) : window_(window) {}
+  explicit FormActions(ui::Window& window) : window_(window) {}
 
   // Each action records the first refusal and skips everything after it.
   void SetCheck(std::string_view field, int id, bool checked) {
@@ -26,13 +26,17 @@ class FormActions {
   void Select(std::string_view field, int id) {
     if (!error_ && !window_.IsItemChecked(id)) Refused(field, window_.Click(id));
   }
+  // A pick from the list and typing change the control's content, as the
+  // program's own calls do; the control must be enabled to take them.
   void Pick(std::string_view field, int combo, int index) {
-    if (!error_ && window_.ComboSelection(combo) != index) {
-      Refused(field, window_.PickCombo(combo, index));
-    }
+    if (error_ || window_.ComboSelection(combo) == index) return;
+    Refused(field, window_.IsItemEnabled(combo));
+    if (!error_) window_.ComboSelect(combo, index);
   }
   void Type(std::string_view field, int id, const std::string& text) {
-    if (!error_) Refused(field, window_.Type(id, text));
+    if (error_) return;
+    Refused(field, window_.IsItemEnabled(id));
+    if (!error_) window_.SetItemText(id, text);
   }
 
   const std::optional<std::string>& error() const { return error_; }
@@ -44,7 +48,7 @@ class FormActions {
              "': the form does not take this change now (its control is disabled)";
   }
 
-  ui::HeadlessWindow& window_;
+  ui::Window& window_;
   std::optional<std::string> error_;
 };
 
@@ -72,7 +76,7 @@ void ApplyThreshold(FormActions& act, const SettingsEdit& edit) {
 
 }  // namespace
 
-std::optional<std::string> ApplySettingsEdit(ui::HeadlessWindow& window, const SettingsEdit& edit) {
+std::optional<std::string> ApplySettingsEdit(ui::Window& window, const SettingsEdit& edit) {
   FormActions act(window);
   for (const auto& [id, on] : edit.switches) act.SetCheck(NameOfControl(id), id, on);
   if (edit.tolerance_radio) act.Select(kToleranceName, *edit.tolerance_radio);
@@ -94,4 +98,4 @@ std::optional<std::string> ApplySettingsEdit(ui::HeadlessWindow& window, const S
   return act.error();
 }
 
-}  // namespace orv::cli
+}  // namespace orv::settings

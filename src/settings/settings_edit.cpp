@@ -1,4 +1,4 @@
-#include "cli/settings_edit.h"
+#include "settings/settings_edit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <span>
 #include <unordered_map>
 
-#include "cli/bounded_file.h"
-#include "cli/settings_fields.h"
+#include "settings/settings_fields.h"
+#include "shell/bounded_file.h"
 #include "ui/utf8.h"
 
-namespace orv::cli {
+namespace orv::settings {
 namespace {
 
 using nlohmann::json;
@@ -199,7 +199,7 @@ std::optional<json> ParseFieldsFile(const std::string& text, std::string* error)
 }
 
 std::optional<json> LoadFieldsFile(const std::string& path, std::string* error) {
-  const std::optional<std::string> text = ReadFileAtMost(path, kMaxFieldsFileBytes, error);
+  const std::optional<std::string> text = shell::ReadFileAtMost(path, kMaxFieldsFileBytes, error);
   if (!text) return std::nullopt;
   std::optional<json> fields = ParseFieldsFile(*text, error);
   if (!fields) *error = path + ": " + *error;
@@ -275,4 +275,4 @@ std::optional<SettingsEdit> MakeSettingsEdit(const json& file_fields,
   return edit;
 }
 
-}  // namespace orv::cli
+}  // namespace orv::settings

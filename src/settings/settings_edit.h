@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace orv::cli {
+namespace orv::settings {
 
 enum class EditTarget { kMainSettings, kModelMemory };
 
@@ -49,4 +49,4 @@ std::optional<SettingsEdit> MakeSettingsEdit(const nlohmann::json& file_fields,
                                              const std::vector<std::string>& set_options,
                                              EditTarget target, std::string* error);
 
-}  // namespace orv::cli
+}  // namespace orv::settings

@@ -1,6 +1,7 @@
 // Puts a settings change into the main window's form the way a user does:
 // clicks, typing and picks, so that the form's own handlers (the interlocks)
-// run on each of them exactly as in the window.
+// run on each of them exactly as when the user makes them. `orventa write`
+// and the window's "Load Settings..." fill the form this way.
 //
 // Radio buttons and check boxes are clicked only when their state must
 // change (the program-checked radios do not check themselves; check boxes
@@ -13,13 +14,13 @@
 #include <optional>
 #include <string>
 
-#include "cli/settings_edit.h"
-#include "ui/headless.h"
+#include "settings/settings_edit.h"
+#include "ui/window.h"
 
-namespace orv::cli {
+namespace orv::settings {
 
 // nullopt when every action was taken; else the reason, naming the field
 // whose control would not take it.
-std::optional<std::string> ApplySettingsEdit(ui::HeadlessWindow& window, const SettingsEdit& edit);
+std::optional<std::string> ApplySettingsEdit(ui::Window& window, const SettingsEdit& edit);
 
-}  // namespace orv::cli
+}  // namespace orv::settings

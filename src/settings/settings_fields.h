@@ -12,7 +12,7 @@
 
 #include "resources/control_ids.h"
 
-namespace orv::cli {
+namespace orv::settings {
 
 // One of a group of radio buttons (or automatic threshold check boxes).
 struct ChoiceField {
@@ -137,4 +137,4 @@ inline constexpr std::string_view kTimingName = "timing";
 inline constexpr std::string_view kChoppingName = "chopping_frequency";
 inline constexpr std::string_view kToleranceName = "signal_tolerance";
 
-}  // namespace orv::cli
+}  // namespace orv::settings
