@@ -1,6 +1,7 @@
 // A change of the settings form, taken from a JSON file of fields (what
-// `orventa read --json` prints) and from --set NAME=VALUE options on top,
-// checked before anything talks to the controller.
+// `orventa read --json` prints and "Save Settings As..." stores) and from
+// --set NAME=VALUE options on top, checked before anything talks to the
+// controller.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -15,7 +16,7 @@ namespace orv::settings {
 enum class EditTarget { kMainSettings, kModelMemory };
 
 // Each set member is a value the form must show; unset leaves the form as
-// the Read filled it. Ids are the controls of cli/settings_fields.h.
+// the Read filled it. Ids are the controls of settings/settings_fields.h.
 struct SettingsEdit {
   std::optional<int> low_voltage_radio;
   std::optional<int> battery_radio;

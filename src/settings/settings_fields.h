@@ -1,5 +1,5 @@
-// The settings form's fields as the command line names them, with the
-// controls that show them and the window's own captions.
+// The settings form's fields as settings files and the command line name
+// them, with the controls that show them and the window's own captions.
 //
 // JSON spellings: choices are plain lower-case words; the timing is the
 // angle in degrees with a decimal point ("0", "7.5", "15", "22.5", "30") or
