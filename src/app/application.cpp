@@ -16,6 +16,7 @@ Application::Application(const platform::Platform& platform, ui::Desktop& deskto
       protocol_(link_, shell_),
       setup_file_(state_.shell.start_directory, desktop),
       settings_editor_(shell_, protocol_, state_.form, state_.link),
+      settings_backup_(shell_, state_.form),
       lock_functions_(shell_, protocol_, state_.form, state_.dialogs),
       log_file_(shell_, protocol_, state_.form),
       rpm_control_(shell_, protocol_, state_.form, state_.dialogs, setup_file_),

@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "protocol/setup_protocol.h"
 #include "settings/form_state.h"
+#include "settings/settings_backup.h"
 #include "settings/settings_editor.h"
 #include "shell/setup_file.h"
 #include "shell/shell.h"
@@ -71,6 +72,7 @@ class Application final : public link::LinkHost {
   protocol::SetupProtocol& protocol() { return protocol_; }
   shell::SetupFile& setup_file() { return setup_file_; }
   settings::SettingsEditor& settings_editor() { return settings_editor_; }
+  settings::SettingsBackup& settings_backup() { return settings_backup_; }
   dialogs::LockFunctionsDialog& lock_functions() { return lock_functions_; }
   dialogs::LogFileDialog& log_file() { return log_file_; }
   dialogs::RpmControlDialog& rpm_control() { return rpm_control_; }
@@ -96,6 +98,7 @@ class Application final : public link::LinkHost {
   protocol::SetupProtocol protocol_;
   shell::SetupFile setup_file_;
   settings::SettingsEditor settings_editor_;
+  settings::SettingsBackup settings_backup_;
   dialogs::LockFunctionsDialog lock_functions_;
   dialogs::LogFileDialog log_file_;
   dialogs::RpmControlDialog rpm_control_;

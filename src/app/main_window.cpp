@@ -65,6 +65,12 @@ void SelectPort(Application&, MainWindow& main, ui::Window& window, int id) {
 void Settings(Application& app, MainWindow&, ui::Window& window, int id) {
   app.settings_editor().OnCommand(window, id);
 }
+void SaveSettings(Application& app, MainWindow&, ui::Window& window, int) {
+  app.settings_backup().Save(window);
+}
+void LoadSettings(Application& app, MainWindow&, ui::Window& window, int) {
+  app.settings_backup().Load(window);
+}
 void UpdateFirmware(Application& app, MainWindow&, ui::Window& window, int) {
   app.firmware_update().Run(window);
 }
@@ -122,6 +128,8 @@ constexpr Route kRoutes[] = {
     {kNicdBatteryRadio, kNicdBatteryRadio, kLocal, Settings},
     {kLipoBatteryRadio, kLipoBatteryRadio, kLocal, Settings},
     {kControllerInfoItem, kControllerInfoItem, kTalks, ControllerInfo},
+    {kSaveSettingsItem, kSaveSettingsItem, kLocal, SaveSettings},
+    {kLoadSettingsItem, kLoadSettingsItem, kLocal, LoadSettings},
 };
 
 std::string WorkingDirectory() {

@@ -24,6 +24,10 @@ class ForwardingDesktop final : public ui::Desktop {
   std::optional<std::string> ChooseFile(std::string_view title, std::string_view filter) override {
     return target_.ChooseFile(title, filter);
   }
+  std::optional<std::string> ChooseSaveFile(std::string_view title,
+                                            std::string_view filter) override {
+    return target_.ChooseSaveFile(title, filter);
+  }
   bool OpenDocument(const std::string& path) override { return target_.OpenDocument(path); }
   int RunModal(const resources::DialogTemplate& dialog, ui::Window* owner,
                ui::DialogHandler& handler) override {

@@ -52,6 +52,14 @@ std::optional<std::string> QtDesktop::ChooseFile(std::string_view title, std::st
   return path.toStdString();
 }
 
+std::optional<std::string> QtDesktop::ChooseSaveFile(std::string_view title,
+                                                     std::string_view filter) {
+  UserTurn user_turn;
+  const QString path = QFileDialog::getSaveFileName(nullptr, ToQt(title), QString(), ToQt(filter));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
 bool QtDesktop::OpenDocument(const std::string& path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }

@@ -6,7 +6,8 @@
 //   for a title bar to show the whole caption.
 // - MessageBox, ChooseFile and RunModal wait for the user: a busy cursor of
 //   the command that calls them is put aside meanwhile.
-// - ChooseFile: the file-open dialog with the title and the filter as given.
+// - ChooseFile, ChooseSaveFile: the file-open and file-save dialogs with the
+//   title and the filter as given.
 // - OpenDocument: the desktop's viewer for a local file (no shell involved).
 // - RunModal: builds a QtWindow, runs the handler's OnInit, then exec().
 // - KeepPainting: lets the windows repaint and answer the window system while
@@ -33,6 +34,8 @@ class QtDesktop final : public ui::Desktop {
                         ui::Buttons buttons) override;
   void Beep() override;
   std::optional<std::string> ChooseFile(std::string_view title, std::string_view filter) override;
+  std::optional<std::string> ChooseSaveFile(std::string_view title,
+                                            std::string_view filter) override;
   bool OpenDocument(const std::string& path) override;
   int RunModal(const resources::DialogTemplate& dialog, ui::Window* owner,
                ui::DialogHandler& handler) override;

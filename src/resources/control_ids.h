@@ -70,6 +70,9 @@ inline constexpr int kLockFunctionsItem = 1202;
 inline constexpr int kCalibrateItem = 1208;
 inline constexpr int kLogFileItem = 1227;
 inline constexpr int kControllerInfoItem = 1240;
+// Items of our own, numbered after every id of the templates.
+inline constexpr int kSaveSettingsItem = 1300;
+inline constexpr int kLoadSettingsItem = 1301;
 
 }  // namespace orv::res
 

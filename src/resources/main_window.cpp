@@ -111,7 +111,11 @@ constexpr Control kControls[] = {
     {kBlockedCounterField, K::kEdit, "", {340, 211, 16, 10}, kHidden | kDisabled},
 };
 
-constexpr MenuItem kFileItems[] = {{kOpenUpdateFileItem, "Open Update File"}};
+constexpr MenuItem kFileItems[] = {
+    {kOpenUpdateFileItem, "Open Update File"},
+    {kSaveSettingsItem, "Save Settings As..."},
+    {kLoadSettingsItem, "Load Settings..."},
+};
 constexpr MenuItem kPortItems[] = {
     {kPortCom1Item + 0, "COM1"}, {kPortCom1Item + 1, "COM2"},
     {kPortCom1Item + 2, "COM3"}, {kPortCom1Item + 3, "COM4"},

@@ -30,12 +30,16 @@ class Desktop {
   virtual ~Desktop() = default;
 
   // owner == nullptr: a box of its own, owned by no window.
-  virtual Answer MessageBox(Window* owner, std::string_view text,
-                            std::string_view caption, Buttons buttons) = 0;
+  virtual Answer MessageBox(Window* owner, std::string_view text, std::string_view caption,
+                            Buttons buttons) = 0;
   virtual void Beep() = 0;
   // The file-open chooser; nullopt when cancelled or nothing was chosen.
   virtual std::optional<std::string> ChooseFile(std::string_view title,
                                                 std::string_view filter) = 0;
+  // The file-save chooser; it asks before a file is replaced. nullopt when
+  // cancelled.
+  virtual std::optional<std::string> ChooseSaveFile(std::string_view title,
+                                                    std::string_view filter) = 0;
   // Opens a document with the desktop's viewer (never through a shell).
   virtual bool OpenDocument(const std::string& path) = 0;
   // Builds a window from the template and runs it modally; returns the

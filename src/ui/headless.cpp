@@ -246,8 +246,18 @@ void HeadlessDesktop::Beep() {
 
 std::optional<std::string> HeadlessDesktop::ChooseFile(std::string_view title,
                                                        std::string_view filter) {
+  return Choose(DesktopEvent::Kind::kChooseFile, title, filter);
+}
+
+std::optional<std::string> HeadlessDesktop::ChooseSaveFile(std::string_view title,
+                                                           std::string_view filter) {
+  return Choose(DesktopEvent::Kind::kChooseSaveFile, title, filter);
+}
+
+std::optional<std::string> HeadlessDesktop::Choose(DesktopEvent::Kind kind, std::string_view title,
+                                                   std::string_view filter) {
   DesktopEvent event;
-  event.kind = DesktopEvent::Kind::kChooseFile;
+  event.kind = kind;
   event.caption = std::string(title);
   event.text = std::string(filter);
   transcript_.push_back(event);

@@ -94,7 +94,7 @@ class HeadlessWindow final : public Window {
 
 // One thing the desktop was asked to show or do.
 struct DesktopEvent {
-  enum class Kind { kMessageBox, kBeep, kChooseFile, kOpenDocument, kModal };
+  enum class Kind { kMessageBox, kBeep, kChooseFile, kChooseSaveFile, kOpenDocument, kModal };
   Kind kind = Kind::kMessageBox;
   std::string caption;  // message box caption; chooser title
   std::string text;     // message box text; chooser filter; document path
@@ -113,6 +113,8 @@ class HeadlessDesktop final : public Desktop {
                     Buttons buttons) override;
   void Beep() override;
   std::optional<std::string> ChooseFile(std::string_view title, std::string_view filter) override;
+  std::optional<std::string> ChooseSaveFile(std::string_view title,
+                                            std::string_view filter) override;
   bool OpenDocument(const std::string& path) override;
   int RunModal(const resources::DialogTemplate& dialog, Window* owner,
                DialogHandler& handler) override;
@@ -126,6 +128,7 @@ class HeadlessDesktop final : public Desktop {
   // answerer when one is set, else with OK.
   void QueueAnswer(Answer answer) { answers_.push_back(answer); }
   void SetAnswerer(Answerer answerer) { answerer_ = std::move(answerer); }
+  // The answers of both choosers, in turn.
   void QueueChosenFile(std::optional<std::string> path) { chosen_files_.push_back(path); }
   // What the user does in the next modal run of `template_id`; without a
   // script (or when the script leaves it open) the dialog gets command 2.
@@ -140,6 +143,9 @@ class HeadlessDesktop final : public Desktop {
   int paint_pumps() const { return paint_pumps_; }
 
  private:
+  std::optional<std::string> Choose(DesktopEvent::Kind kind, std::string_view title,
+                                    std::string_view filter);
+
   std::vector<DesktopEvent> transcript_;
   std::deque<Answer> answers_;
   Answerer answerer_;

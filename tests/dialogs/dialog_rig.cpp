@@ -51,6 +51,7 @@ std::vector<std::string> Transcript(const ui::HeadlessDesktop& desktop) {
         lines.push_back("modal " + event.caption);
         break;
       case Kind::kChooseFile:
+      case Kind::kChooseSaveFile:
         lines.push_back("chooser");
         break;
       case Kind::kOpenDocument:

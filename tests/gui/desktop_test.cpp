@@ -107,44 +107,30 @@ class DesktopTest : public QObject {
     }
   }
 
-  void chooseFileShowsTitleAndFilter() {
+  void choosersShowTitleAndFilter() {
     QTemporaryDir dir;
     const QString file = dir.filePath("new.upd");
     QFile(file).open(QIODevice::WriteOnly);
     QtDesktop desktop;
-    QString title;
-    QStringList filters;
-    bool accept = false;
-    QTimer poll;
-    poll.setInterval(10);
-    connect(&poll, &QTimer::timeout, [&] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (dialog == nullptr || !dialog->isVisible()) continue;
-        poll.stop();
-        title = dialog->windowTitle();
-        filters = dialog->nameFilters();
-        if (accept) {
-          // The whole path typed into the name field, as a user may.
-          auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-          QVERIFY(name != nullptr);
-          name->setText(file);
-          QMetaObject::invokeMethod(dialog, "accept");
-        } else {
-          QMetaObject::invokeMethod(dialog, "reject");
-        }
-        return;
-      }
-    });
-    poll.start();
-    QCOMPARE(desktop.ChooseFile("Open update file", "*.upd"), std::optional<std::string>());
-    QCOMPARE(title, QString("Open update file"));
-    QCOMPARE(filters, QStringList{"*.upd"});
-
-    accept = true;
-    poll.start();
-    QCOMPARE(desktop.ChooseFile("Open update file", "*.upd"),
-             std::optional<std::string>(file.toStdString()));
+    {
+      testing::FileDialogWatcher watcher(QString{});
+      QCOMPARE(desktop.ChooseFile("Open update file", "*.upd"), std::optional<std::string>());
+      QCOMPARE(watcher.title(), QString("Open update file"));
+      QCOMPARE(watcher.filters(), QStringList{"*.upd"});
+    }
+    {
+      testing::FileDialogWatcher watcher(file);
+      QCOMPARE(desktop.ChooseFile("Open update file", "*.upd"),
+               std::optional<std::string>(file.toStdString()));
+    }
+    {
+      const QString saved = dir.filePath("backup.json");
+      testing::FileDialogWatcher watcher(saved);
+      QCOMPARE(desktop.ChooseSaveFile("Save Settings As", "Settings (*.json)"),
+               std::optional<std::string>(saved.toStdString()));
+      QCOMPARE(watcher.title(), QString("Save Settings As"));
+      QCOMPARE(watcher.filters(), QStringList{"Settings (*.json)"});
+    }
   }
 
   void openDocumentHandsTheViewerAFileUrl() {

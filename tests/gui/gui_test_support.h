@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -89,6 +91,49 @@ class BoxWatcher {
   QMessageBox::StandardButton press_;
   QTimer timer_;
   SeenBox box_;
+};
+
+// Waits (polling the event loop) for the next file dialog, writes down its
+// title and filters, and types `path` into it and accepts it, or cancels it
+// when `path` is empty.
+class FileDialogWatcher {
+ public:
+  explicit FileDialogWatcher(QString path) : path_(std::move(path)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start();
+  }
+
+  bool seen() const { return seen_; }
+  const QString& title() const { return title_; }
+  const QStringList& filters() const { return filters_; }
+
+ private:
+  void Poll() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(widget);
+      if (dialog == nullptr || !dialog->isVisible()) continue;
+      timer_.stop();
+      seen_ = true;
+      title_ = dialog->windowTitle();
+      filters_ = dialog->nameFilters();
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (path_.isEmpty() || name == nullptr) {
+        QMetaObject::invokeMethod(dialog, "reject");
+        return;
+      }
+      // The whole path typed into the name field, as a user may.
+      name->setText(path_);
+      QMetaObject::invokeMethod(dialog, "accept");
+      return;
+    }
+  }
+
+  QString path_;
+  QTimer timer_;
+  bool seen_ = false;
+  QString title_;
+  QStringList filters_;
 };
 
 }  // namespace orv::gui::testing

@@ -5,6 +5,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "gui_test_support.h"
@@ -155,6 +158,52 @@ class SettingsWindowTest : public QObject {
       QTest::keyClicks(edit, "x");
       QCOMPARE(edit->text(), read.mid(1) + "5");
     }
+  }
+
+  // File menu: Save after a Read, edits by hand, Load: the form is back as
+  // it was read, nothing went to the controller, and Write stores it.
+  void settingsSavedAndLoadedThroughTheFileMenu() {
+    ReadyControllerRig rig(kController);
+    QtWindow& w = rig.Open();
+    QStringList items;
+    for (QAction* action : w.menu_bar()->actions().at(0)->menu()->actions())
+      items << action->text();
+    QCOMPARE(items, (QStringList{"Open Update File", "Save Settings As...", "Load Settings..."}));
+    Click(w, kReadButton);
+    const auto cells = rig.controller().model().cells;
+    rig.controller().ClearLog();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("backup.json");
+    {
+      testing::FileDialogWatcher chooser(path);
+      w.menu_action(kSaveSettingsItem)->trigger();
+      QVERIFY(chooser.seen());
+    }
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().contains("\"control_speed\": 10"));
+
+    TypeInto(w, kControlSpeedEdit, "33");
+    Click(w, kChop78Radio);
+    Click(w, kRpmLimitCheck);
+    {
+      testing::FileDialogWatcher chooser(path);
+      BoxWatcher watcher;
+      w.menu_action(kLoadSettingsItem)->trigger();
+      QVERIFY(chooser.seen());
+      QVERIFY(!watcher.box().seen);
+    }
+    QCOMPARE(Text(w, kControlSpeedEdit), QString("10"));
+    QVERIFY(Checked(w, kChop156Radio) && !Checked(w, kChop78Radio));
+    QVERIFY(Checked(w, kRpmLimitCheck));
+    QVERIFY(rig.controller().log().empty());
+    {
+      BoxWatcher watcher;
+      Click(w, kWriteButton);
+      QVERIFY(!watcher.box().seen);
+    }
+    QVERIFY(rig.controller().model().cells == cells);
   }
 
   // Ignore, then switch off with the threshold at 255, then a click on the
