@@ -60,6 +60,16 @@ void Win32Desktop::Beep() {
 
 std::optional<std::string> Win32Desktop::ChooseFile(std::string_view title,
                                                     std::string_view filter) {
+  return Choose(title, filter, Chooser::kOpen);
+}
+
+std::optional<std::string> Win32Desktop::ChooseSaveFile(std::string_view title,
+                                                        std::string_view filter) {
+  return Choose(title, filter, Chooser::kSave);
+}
+
+std::optional<std::string> Win32Desktop::Choose(std::string_view title, std::string_view filter,
+                                                Chooser kind) {
   const std::wstring wide_title = Widen(title);
   // Display text and pattern, each ending in a zero, and a zero at the end.
   std::wstring filters = Widen(filter);
@@ -79,11 +89,12 @@ std::optional<std::string> Win32Desktop::ChooseFile(std::string_view title,
   // The setup file and the help document are found from the start
   // directory; the chooser must not move the working directory under them.
   chooser.Flags = OFN_EXPLORER | OFN_SHOWHELP | OFN_NOCHANGEDIR;
+  if (kind == Chooser::kSave) chooser.Flags |= OFN_OVERWRITEPROMPT;
 
   BOOL chosen = FALSE;
   {
     ThreadWindowsDisabled modal;
-    chosen = GetOpenFileNameW(&chooser);
+    chosen = kind == Chooser::kSave ? GetSaveFileNameW(&chooser) : GetOpenFileNameW(&chooser);
   }
   path.resize(path.find(L'\0') == std::wstring::npos ? path.size() : path.find(L'\0'));
   if (!chosen || path.empty()) return std::nullopt;

@@ -9,7 +9,8 @@
 // - ChooseFile: GetOpenFileNameW, Explorer style with a Help button, owned
 //   by no window (the program's windows are disabled meanwhile), no initial
 //   directory, the filter's pattern as its own display text, a 260-character
-//   name; the working directory stays as it was.
+//   name; the working directory stays as it was. ChooseSaveFile: the same
+//   with GetSaveFileNameW, which asks before a file is replaced.
 // - OpenDocument: the shell's "open" action on the file, in a normal window.
 // - RunModal: a Win32Window over the owner's window.
 // - KeepPainting: PumpPaintOnly (paint_pump.h).
@@ -28,6 +29,8 @@ class Win32Desktop final : public ui::Desktop {
                         ui::Buttons buttons) override;
   void Beep() override;
   std::optional<std::string> ChooseFile(std::string_view title, std::string_view filter) override;
+  std::optional<std::string> ChooseSaveFile(std::string_view title,
+                                            std::string_view filter) override;
   bool OpenDocument(const std::string& path) override;
   int RunModal(const resources::DialogTemplate& dialog, ui::Window* owner,
                ui::DialogHandler& handler) override;
@@ -37,6 +40,9 @@ class Win32Desktop final : public ui::Desktop {
   const std::vector<Win32Window*>& running() const { return running_; }
 
  private:
+  enum class Chooser { kOpen, kSave };
+  static std::optional<std::string> Choose(std::string_view title, std::string_view filter,
+                                           Chooser kind);
   static HWND HwndOf(ui::Window* window);
 
   std::vector<Win32Window*> running_;

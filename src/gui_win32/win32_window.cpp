@@ -212,6 +212,27 @@ bool Win32Window::IsItemChecked(int id) const {
   return SendMessageW(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+bool Win32Window::Click(int id) {
+  HWND item = Item(id);
+  if (ended_ || item == nullptr || !IsButtonKind(Find(id)->kind) || IsWindowEnabled(item) == FALSE ||
+      IsWindowVisible(item) == FALSE) {
+    return false;
+  }
+  // What the dialog manager does on a real click before the command.
+  const Control& control = *Find(id);
+  if (control.kind == ControlKind::kCheckBox) {
+    CheckItem(id, !IsItemChecked(id));
+  } else if (control.kind == ControlKind::kRadioButton && control.radio_group > 0) {
+    for (const Control& other : template_.controls) {
+      if (other.kind == ControlKind::kRadioButton && other.radio_group == control.radio_group) {
+        CheckItem(other.id, other.id == id);
+      }
+    }
+  }
+  RunHandler(id);
+  return true;
+}
+
 void Win32Window::ComboAdd(int id, std::string_view text) {
   HWND item = Item(id);
   if (item == nullptr || Find(id)->kind != ControlKind::kComboBox) return;

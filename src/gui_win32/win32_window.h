@@ -42,6 +42,7 @@ class Win32Window final : public ui::Window {
   bool IsItemEnabled(int id) const override;
   void CheckItem(int id, bool checked) override;
   bool IsItemChecked(int id) const override;
+  bool Click(int id) override;
   void ComboAdd(int id, std::string_view text) override;
   void ComboSelect(int id, int index) override;
   int ComboSelection(int id) const override;

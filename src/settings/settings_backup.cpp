@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kSaveTitle = "Save Settings As";
 constexpr const char* kLoadTitle = "Load Settings";
-constexpr const char* kFilter = "Settings (*.json);;All files (*)";
+constexpr const char* kFilter = "*.json";
 constexpr const char* kErrorCaption = "Error";
 constexpr const char* kNotSaved = "Settings not saved:\n";
 constexpr const char* kNotLoaded = "Settings not loaded:\n";

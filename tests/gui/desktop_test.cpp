@@ -126,10 +126,10 @@ class DesktopTest : public QObject {
     {
       const QString saved = dir.filePath("backup.json");
       testing::FileDialogWatcher watcher(saved);
-      QCOMPARE(desktop.ChooseSaveFile("Save Settings As", "Settings (*.json)"),
+      QCOMPARE(desktop.ChooseSaveFile("Save Settings As", "*.json"),
                std::optional<std::string>(saved.toStdString()));
       QCOMPARE(watcher.title(), QString("Save Settings As"));
-      QCOMPARE(watcher.filters(), QStringList{"Settings (*.json)"});
+      QCOMPARE(watcher.filters(), QStringList{"*.json"});
     }
   }
 
