@@ -81,10 +81,7 @@ std::optional<FtdiSelector> FtdiPorts::Find(std::string_view com_name) const {
   if (auto it = ports_.find(name); it != ports_.end()) return it->second;
   auto tty = ttys_.find(name);
   if (!ttys_bit_bang_ || tty == ttys_.end()) return std::nullopt;
-  // Without a serial number the chip could not be told from another one.
-  const std::optional<SerialDevice> device = DescribeSerialDevice(tty->second, roots_);
-  if (!device || !device->can_bit_bang || device->serial_number.empty()) return std::nullopt;
-  return FtdiSelector{device->vendor_id, device->product_id, device->serial_number};
+  return BitBangChipOfTty(tty->second, roots_);
 }
 
 }  // namespace orv::platform

@@ -32,6 +32,12 @@ bool ParseFtdiMapping(std::string_view option, std::map<std::string, FtdiSelecto
 bool ParsePortDevice(std::string_view option, std::map<std::string, std::string>* devices,
                      std::map<std::string, FtdiSelector>* ftdi, std::string* error);
 
+// The FTDI chip that can bit-bang behind the tty at `path`, as sysfs below
+// `roots` shows it; nullopt for any other tty, and for a chip without a
+// serial number, which could not be told from another one. The build picks
+// the system's file (none but Linux has such ttys).
+std::optional<FtdiSelector> BitBangChipOfTty(const std::string& path, const SysfsRoots& roots);
+
 class FtdiPorts {
  public:
   // `ports`: the COM names mapped to "ftdi[:SERIAL]". `ttys`: the COM names

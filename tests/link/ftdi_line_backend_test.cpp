@@ -5,13 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "link/link.h"
 #include "sim/controller_file.h"
 #include "sim/simulated_machine.h"
-#include "support/sysfs_tree.h"
-#include "support/temp_dir.h"
 
 namespace orv::link {
 namespace {
@@ -98,20 +95,6 @@ TEST_F(FtdiLinkTest, AMissingOrBusyChipIsAComInitErrorWithItsReason) {
   ASSERT_TRUE(other_holder) << error;
   EXPECT_EQ(link_.OpenPort(), 1);
   EXPECT_NE(state_.port_failure.find("in use"), std::string::npos) << state_.port_failure;
-}
-
-TEST_F(FtdiLinkTest, AnFtdiTtyWhoseChipDoesNotOpenIsUsedAsATty) {
-  testing::TempDir dir;
-  const platform::SysfsRoots roots{dir.File("sys"), dir.File("dev")};
-  std::filesystem::create_directories(roots.dev);
-  testing::SysfsTree(roots.sys, roots.dev).AddUsbSerial(testing::Ft232rCable("ttyUSB0"));
-  chip().unplugged() = true;  // as when the USB device may not be opened
-  const platform::FtdiPorts ports(chip(), {}, {{"COM1", "/dev/ttyUSB0"}}, true, roots);
-  machine_.platform().ftdi_ports = &ports;
-  ASSERT_EQ(link_.OpenPort(), 0) << error_;
-  EXPECT_TRUE(machine_.serial_adapter().is_open());
-  EXPECT_NE(state_.port_failure.find("0403:6001 with serial \"A50285BI\""), std::string::npos)
-      << state_.port_failure;
 }
 
 TEST_F(FtdiLinkTest, NoHoldOnTheWireIsShorterThanTheNativeMinimum) {

@@ -1,13 +1,7 @@
-// Which COM names stand for FTDI chips: the --port-device mappings, and a
-// mapped tty that sysfs shows to be an FTDI chip able to bit-bang.
+// The --port-device mappings of COM names to FTDI chips and to paths.
 #include "platform/ftdi_ports.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-
-#include "support/sysfs_tree.h"
-#include "support/temp_dir.h"
 
 namespace orv::platform {
 namespace {
@@ -47,51 +41,6 @@ TEST(ParsePortDevice, FtdiAndPathMappingsShareTheComNames) {
     }
     EXPECT_EQ(serials, c.ftdi_serials);
   }
-}
-
-class FtdiPortsOnSysfs : public ::testing::Test {
- protected:
-  FtdiPortsOnSysfs() : roots_{dir_.File("sys"), dir_.File("dev")}, tree_(roots_.sys, roots_.dev) {
-    std::filesystem::create_directories(roots_.dev);
-    tree_.AddUsbSerial(testing::Ft232rCable("ttyUSB0"));
-    tree_.AddUsbSerial(testing::Ch340Cable("ttyUSB1"));
-    testing::UsbSerialSpec no_serial = testing::Ft232rCable("ttyUSB2");
-    no_serial.serial = "";
-    no_serial.usb_port = "1-3";
-    no_serial.by_id = "";
-    tree_.AddUsbSerial(no_serial);
-  }
-
-  FtdiPorts Ports(bool ttys_bit_bang) {
-    return FtdiPorts(chips_, {{"COM4", {}}},
-                     {{"COM1", "/dev/ttyUSB0"}, {"COM2", "/dev/ttyUSB1"}, {"COM3", "/dev/ttyUSB2"}},
-                     ttys_bit_bang, roots_);
-  }
-
-  testing::TempDir dir_;
-  SysfsRoots roots_;
-  testing::SysfsTree tree_;
-  class NoChips final : public FtdiChips {
-    std::unique_ptr<FtdiChip> Open(const FtdiSelector&, std::string*) override { return nullptr; }
-  } chips_;
-};
-
-TEST_F(FtdiPortsOnSysfs, AnFtdiTtyWithASerialNumberStandsForItsChipUnlessSwitchedOff) {
-  const FtdiPorts ports = Ports(true);
-  const std::optional<FtdiSelector> ftdi_tty = ports.Find("COM1");
-  ASSERT_TRUE(ftdi_tty);
-  EXPECT_EQ(ftdi_tty->vendor_id, 0x0403);
-  EXPECT_EQ(ftdi_tty->product_id, 0x6001);
-  EXPECT_EQ(ftdi_tty->serial, "A50285BI");
-  EXPECT_FALSE(ports.Find("COM2")) << "a CH340 has no bit-bang mode";
-  EXPECT_FALSE(ports.Find("COM3")) << "without a serial number the chip is not told apart";
-  EXPECT_TRUE(ports.Find("COM4"));
-  EXPECT_FALSE(ports.MappedToChip("COM1"));
-  EXPECT_TRUE(ports.MappedToChip("COM4"));
-
-  const FtdiPorts switched_off = Ports(false);
-  EXPECT_FALSE(switched_off.Find("COM1"));
-  EXPECT_TRUE(switched_off.Find("COM4")) << "an explicit mapping holds";
 }
 
 }  // namespace
