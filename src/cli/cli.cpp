@@ -9,6 +9,7 @@
 #include "cli/link_options.h"
 #include "platform/com_mapping.h"
 #include "platform/ftdi_ports.h"
+#include "platform/port_config.h"
 #include "resources/version.h"
 #include "sim/controller_file.h"
 #include "sim/simulate_option.h"
@@ -38,7 +39,7 @@ void AddCommonOptions(CLI::App& app, CommonOptions& options) {
 }
 
 // The common options' values together; "" when they can be run.
-std::string CheckCommonOptions(CLI::App& app, CommonOptions& options) {
+std::string CheckCommonOptions(CLI::App& app, CommonOptions& options, const Environment& env) {
   options.simulate = app.get_option("--simulate")->count() > 0;
   if (options.simulate && !options.port_devices.empty()) {
     return "--simulate and --port-device exclude each other";
@@ -61,6 +62,14 @@ std::string CheckCommonOptions(CLI::App& app, CommonOptions& options) {
     std::string reason;
     options.simulated_model = sim::LoadControllerFile(options.simulate_file, &reason);
     if (!options.simulated_model) return "--simulate " + options.simulate_file + ": " + reason;
+  }
+  // ports.conf first: --port-device overrides it for this run.
+  if (!env.ports_config.empty()) {
+    std::string error;
+    if (!platform::ApplyPortConfig(env.ports_config, &options.devices, &options.ftdi_ports,
+                                   &error)) {
+      return error;
+    }
   }
   for (const std::string& mapping : options.port_devices) {
     std::string error;
@@ -127,7 +136,7 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
   for (const auto& [sub, candidate] : chosen) {
     if (sub->parsed()) command = candidate;
   }
-  std::string problem = CheckCommonOptions(app, options);
+  std::string problem = CheckCommonOptions(app, options, env);
   if (problem.empty() && command != nullptr) problem = command->Check();
   if (!problem.empty()) {
     env.err << "orventa: " << problem << '\n';

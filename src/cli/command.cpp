@@ -41,6 +41,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   commands.push_back(MakeLogCommand());
   commands.push_back(MakeRpmCommand());
   commands.push_back(MakePackCommand());
+  commands.push_back(MakePortsCommand());
   return commands;
 }
 

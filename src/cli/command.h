@@ -64,5 +64,6 @@ std::unique_ptr<Command> MakeLockCommand();
 std::unique_ptr<Command> MakeLogCommand();
 std::unique_ptr<Command> MakeRpmCommand();
 std::unique_ptr<Command> MakePackCommand();
+std::unique_ptr<Command> MakePortsCommand();
 
 }  // namespace orv::cli

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "link/link.h"
 #include "platform/platform.h"
+#include "platform/serial_devices.h"
 
 namespace orv::cli {
 
@@ -24,6 +26,11 @@ struct Environment {
   // Set: replaces how the link makes a serial port's line backend (tests
   // plant faulty backends).
   link::Link::PortBackendFactory line_backend_factory = nullptr;
+  // The user's ports.conf (COM names mapped to devices, under --port-device);
+  // "" reads none.
+  std::string ports_config = {};
+  // Where `orventa ports` looks for the serial devices.
+  platform::SysfsRoots sysfs = {};
 };
 
 }  // namespace orv::cli

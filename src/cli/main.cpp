@@ -2,16 +2,20 @@
 // commands live in the orventa_cli library.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/cli.h"
+#include "platform/port_config.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   orv::cli::Environment env{std::cin, std::cout, std::cerr};
   env.in_is_terminal = ::isatty(STDIN_FILENO) == 1;
   env.err_is_terminal = ::isatty(STDERR_FILENO) == 1;
+  env.ports_config =
+      orv::platform::PortConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   return orv::cli::RunCommandLine(args, env);
 }

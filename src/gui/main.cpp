@@ -10,13 +10,15 @@
 // COMn; every other COM name still opens the real port once it is chosen.
 // --port-device maps a COM name to another device, such as a USB adapter or
 // a /dev/serial/by-id link, or to an FTDI cable driven in bit-bang mode:
-// "ftdi" (the first one) or "ftdi:SERIAL". With --simulate-clock virtual the
+// "ftdi" (the first one) or "ftdi:SERIAL"; over the lasting mapping in
+// $XDG_CONFIG_HOME/orventa/ports.conf. With --simulate-clock virtual the
 // emulator runs on emulated time, printed on standard error at the end.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QTimer>
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "gui/qt_desktop.h"
 #include "gui/qt_window.h"
 #include "platform/ftdi_ports.h"
+#include "platform/port_config.h"
 #include "platform/system_ftdi_chips.h"
 #include "platform/system_ports.h"
 #include "platform/system_tick_counter.h"
@@ -129,6 +132,14 @@ std::optional<int> ParseOptions(Options* options) {
     if (choice->com_name.empty()) return Fail("--simulate needs a COM name, not '" + value + "'");
     options->simulate_port = choice->com_name;
     options->controller_file = choice->controller_file;
+  }
+  // The user's ports.conf first; --port-device overrides it for this run.
+  const std::string config =
+      platform::PortConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (std::string error;
+      !config.empty() && !platform::ApplyPortConfig(config, &options->port_devices,
+                                                    &options->ftdi_ports, &error)) {
+    return Fail(error);
   }
   for (const QString& mapping : parser.values(port_device)) {
     std::string error;

@@ -1,3 +1,4 @@
+// The serial devices from Linux sysfs.
 #include "platform/serial_devices.h"
 
 #include <algorithm>
@@ -14,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint16_t kFtdiVendor = 0x0403;
-constexpr std::uint16_t kFt232rFamily = 0x6001;  // FT232AM/BM/R share it
-constexpr std::uint16_t kFt232h = 0x6014;
-constexpr std::uint16_t kFtX = 0x6015;
-constexpr std::uint16_t kFt232rBcd = 0x0600;
 constexpr int kMaxLinks = 8;
 constexpr std::string_view kDevPrefix = "/dev/";
 constexpr std::string_view kUartTypeUnknown = "0";
@@ -84,8 +80,8 @@ void DescribeUsb(const fs::path& usb_device, SerialDevice* device) {
   device->serial_number = Attribute(usb_device, "serial").value_or("");
   device->manufacturer = Attribute(usb_device, "manufacturer").value_or("");
   device->product = Attribute(usb_device, "product").value_or("");
-  device->can_bit_bang = CanBitBang(device->vendor_id, device->product_id,
-                                    HexAttribute(usb_device, "bcdDevice"));
+  device->can_bit_bang =
+      CanBitBang(device->vendor_id, device->product_id, HexAttribute(usb_device, "bcdDevice"));
 }
 
 // The device /sys/class/tty/NAME stands for, without its by-id link.
@@ -131,13 +127,6 @@ std::map<std::string, std::string> ByIdLinks(const SysfsRoots& roots) {
 
 }  // namespace
 
-bool CanBitBang(std::uint16_t vendor_id, std::uint16_t product_id,
-                std::optional<std::uint16_t> bcd_device) {
-  if (vendor_id != kFtdiVendor) return false;
-  if (product_id == kFt232h || product_id == kFtX) return true;
-  return product_id == kFt232rFamily && (!bcd_device || *bcd_device >= kFt232rBcd);
-}
-
 std::string DeviceNameOf(const std::string& path, const SysfsRoots& roots) {
   const fs::path device = Followed(Rooted(path, roots), roots);
   if (device.parent_path() != fs::path(roots.dev).lexically_normal()) return {};
@@ -164,8 +153,7 @@ std::vector<SerialDevice> ListSerialDevices(const SysfsRoots& roots) {
   return devices;
 }
 
-std::optional<SerialDevice> DescribeSerialDevice(const std::string& path,
-                                                 const SysfsRoots& roots) {
+std::optional<SerialDevice> DescribeSerialDevice(const std::string& path, const SysfsRoots& roots) {
   const std::string name = DeviceNameOf(path, roots);
   if (name.empty()) return std::nullopt;
   std::optional<SerialDevice> device = DescribeTty(name, roots);

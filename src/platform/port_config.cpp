@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/posix_serial_ports.h"
+#include "platform/ftdi_ports.h"
 
 namespace orv::platform {
 namespace {
@@ -38,7 +38,7 @@ std::string PortConfigPath(const char* xdg_config_home, const char* home) {
   return {};
 }
 
-bool ReadPortConfig(const std::string& path, std::map<std::string, std::string>* devices,
+bool ReadPortConfig(const std::string& path, std::map<std::string, std::string>* mapping,
                     std::string* error) {
   std::error_code missing;
   if (!fs::exists(path, missing) && !missing) return true;
@@ -47,22 +47,39 @@ bool ReadPortConfig(const std::string& path, std::map<std::string, std::string>*
     *error = path + ": " + std::strerror(errno);
     return false;
   }
-  std::map<std::string, std::string> read = *devices;
+  std::map<std::string, std::string> read = *mapping;
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     const std::string entry = Trimmed(line);
     if (entry.empty() || entry.front() == '#') continue;
+    // Checked as --port-device checks it; the COM name comes back in its
+    // one spelling ("com1" is COM1).
+    std::map<std::string, std::string> paths;
+    std::map<std::string, FtdiSelector> chips;
     std::string reason;
-    if (!ParseComMapping(entry, &read, &reason)) {
+    if (!ParsePortDevice(entry, &paths, &chips, &reason)) {
       *error = path + ", line " + std::to_string(number) + ": " + reason;
       return false;
     }
+    const std::string com_name = paths.empty() ? chips.begin()->first : paths.begin()->first;
+    read[com_name] = entry.substr(entry.find('=') + 1);
   }
-  *devices = std::move(read);
+  *mapping = std::move(read);
   return true;
 }
 
-bool WritePortConfig(const std::string& path, const std::map<std::string, std::string>& devices,
+bool ApplyPortConfig(const std::string& path, std::map<std::string, std::string>* devices,
+                     std::map<std::string, FtdiSelector>* ftdi, std::string* error) {
+  std::map<std::string, std::string> mapping;
+  if (!ReadPortConfig(path, &mapping, error)) return false;
+  for (const auto& [com_name, device] : mapping) {
+    // Read back as checked: no line fails here.
+    ParsePortDevice(com_name + "=" + device, devices, ftdi, error);
+  }
+  return true;
+}
+
+bool WritePortConfig(const std::string& path, const std::map<std::string, std::string>& mapping,
                      std::string* error) {
   std::error_code failure;
   fs::create_directories(fs::path(path).parent_path(), failure);
@@ -74,7 +91,7 @@ bool WritePortConfig(const std::string& path, const std::map<std::string, std::s
   {
     std::ofstream out(temporary, std::ios::trunc);
     out << kHeader;
-    for (const auto& [com_name, device] : devices) out << com_name << '=' << device << '\n';
+    for (const auto& [com_name, device] : mapping) out << com_name << '=' << device << '\n';
     out.flush();
     if (!out) {
       *error = "cannot write " + temporary;

@@ -6,7 +6,8 @@
 // ports whose `type` is not 0: the kernel makes placeholder ttyS ports for
 // the legacy addresses whether or not a UART answers there, and reports
 // those as type 0 (unknown). USB devices are ttys whose device is a
-// usb-serial port (ttyUSBn) or a USB interface (ttyACMn).
+// usb-serial port (ttyUSBn) or a USB interface (ttyACMn). On Windows, which
+// has no sysfs, nothing is listed and no path names a device.
 #pragma once
 
 #include <cstdint>

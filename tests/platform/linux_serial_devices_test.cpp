@@ -36,14 +36,16 @@ class SerialDevices : public ::testing::Test {
 
 TEST_F(SerialDevices, ListsRealUartsAndUsbDevicesButNoPlaceholderOrVirtualTty) {
   tree_.AddUart("ttyS0", 4, "0x3F8", 4);
-  for (const char* placeholder : {"ttyS1", "ttyS2", "ttyS10"}) tree_.AddUart(placeholder, 0, "0x0", 0);
+  for (const char* placeholder : {"ttyS1", "ttyS2", "ttyS10"})
+    tree_.AddUart(placeholder, 0, "0x0", 0);
   tree_.AddUart("ttyS11", 4, "0x2E8", 3);  // a second real one, after ttyS0 by number
   tree_.AddVirtualTty("tty0");
   tree_.AddVirtualTty("console");
   tree_.AddUsbSerial(testing::Ft232rCable("ttyUSB1"));
   tree_.AddUsbSerial(testing::Ch340Cable("ttyUSB0"));
   tree_.AddUsbSerial(testing::CdcAcmDevice("ttyACM0"));
-  EXPECT_EQ(Names(), (std::vector<std::string>{"ttyACM0", "ttyS0", "ttyS11", "ttyUSB0", "ttyUSB1"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"ttyACM0", "ttyS0", "ttyS11", "ttyUSB0", "ttyUSB1"}));
 }
 
 TEST_F(SerialDevices, TellsWhatEachDeviceIs) {
@@ -95,7 +97,8 @@ TEST_F(SerialDevices, TellsWhatEachDeviceIs) {
   acm.manufacturer = "Arduino";
   acm.product = "Uno";
 
-  EXPECT_EQ(platform::ListSerialDevices(roots_), (std::vector<SerialDevice>{acm, uart, ftdi, ch340}));
+  EXPECT_EQ(platform::ListSerialDevices(roots_),
+            (std::vector<SerialDevice>{acm, uart, ftdi, ch340}));
 }
 
 TEST_F(SerialDevices, PathsFindTheirDevice) {
@@ -108,9 +111,14 @@ TEST_F(SerialDevices, PathsFindTheirDevice) {
     std::string name;  // "" no device
   };
   const Case cases[] = {
-      {"/dev/ttyUSB0", "ttyUSB0"}, {by_id, "ttyUSB0"},          {"/dev/ttyS0", "ttyS0"},
-      {"/dev/ttyS1", ""},          {"/dev/ttyUSB7", ""},         {"/dev/serial/by-id/none", ""},
-      {"ttyUSB0", ""},             {dir_.File("elsewhere"), ""},
+      {"/dev/ttyUSB0", "ttyUSB0"},
+      {by_id, "ttyUSB0"},
+      {"/dev/ttyS0", "ttyS0"},
+      {"/dev/ttyS1", ""},
+      {"/dev/ttyUSB7", ""},
+      {"/dev/serial/by-id/none", ""},
+      {"ttyUSB0", ""},
+      {dir_.File("elsewhere"), ""},
   };
   for (const Case& c : cases) {
     const std::optional<SerialDevice> device = platform::DescribeSerialDevice(c.path, roots_);
@@ -123,7 +131,8 @@ TEST_F(SerialDevices, ComNamesGoByMappingAndDefaults) {
   tree_.AddUart("ttyS0", 4, "0x3F8", 4);
   tree_.AddUart("ttyS1", 4, "0x2F8", 3);
   tree_.AddUsbSerial(testing::Ft232rCable("ttyUSB0"));
-  for (const char* name : {"ttyS0", "ttyS1", "ttyUSB0"}) testing::WriteBytes(roots_.dev + "/" + name, "");
+  for (const char* name : {"ttyS0", "ttyS1", "ttyUSB0"})
+    testing::WriteBytes(roots_.dev + "/" + name, "");
   const std::map<std::string, std::string> mapping{
       {"COM1", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
       {"COM5", "/dev/ttyUSB0"},
@@ -143,14 +152,14 @@ TEST(CanBitBang, TheFtdiChipsWithSynchronousBitBang) {
     bool can;
   };
   const Case cases[] = {
-      {0x0403, 0x6001, 0x0600, true},          // FT232R
-      {0x0403, 0x6001, std::nullopt, true},    // no bcdDevice: the common chip
-      {0x0403, 0x6001, 0x0400, false},         // FT232BM: asynchronous bit-bang only
-      {0x0403, 0x6015, 0x1000, true},          // FT-X
-      {0x0403, 0x6014, 0x0900, true},          // FT232H
-      {0x0403, 0x6010, 0x0700, false},         // FT2232H: not a cable chip we drive
-      {0x1a86, 0x7523, 0x0264, false},         // CH340
-      {0x067b, 0x2303, 0x0300, false},         // PL2303
+      {0x0403, 0x6001, 0x0600, true},        // FT232R
+      {0x0403, 0x6001, std::nullopt, true},  // no bcdDevice: the common chip
+      {0x0403, 0x6001, 0x0400, false},       // FT232BM: asynchronous bit-bang only
+      {0x0403, 0x6015, 0x1000, true},        // FT-X
+      {0x0403, 0x6014, 0x0900, true},        // FT232H
+      {0x0403, 0x6010, 0x0700, false},       // FT2232H: not a cable chip we drive
+      {0x1a86, 0x7523, 0x0264, false},       // CH340
+      {0x067b, 0x2303, 0x0300, false},       // PL2303
   };
   for (const Case& c : cases) {
     EXPECT_EQ(platform::CanBitBang(c.vid, c.pid, c.bcd), c.can) << std::hex << c.pid;

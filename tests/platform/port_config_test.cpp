@@ -30,7 +30,7 @@ TEST(PortConfig, ReadsLinesOverWhatIsMapped) {
   const std::string path = dir.File("ports.conf");
   testing::WriteBytes(path,
                       "# my cables\n\nCOM1=/dev/serial/by-id/usb-FTDI_A50285BI\n"
-                      "  com3=/dev/ttyUSB1  \r\nCOM1=/dev/ttyUSB0\n");
+                      "  com3=/dev/ttyUSB1  \r\nCOM1=/dev/ttyUSB0\nCOM4=ftdi:A50285BI\n");
   Mapping devices{{"COM2", "/dev/ttyACM0"}, {"COM3", "/dev/ttyS2"}};
   std::string error;
   ASSERT_TRUE(platform::ReadPortConfig(path, &devices, &error)) << error;

@@ -57,7 +57,8 @@ UsbSerialSpec CdcAcmDevice(const std::string& tty) {
 }
 
 std::string SysfsTree::UsbTtyDevpath(const UsbSerialSpec& spec) {
-  const std::string interface = std::string(kUsbHost) + spec.usb_port + "/" + spec.usb_port + ":1.0";
+  const std::string interface =
+      std::string(kUsbHost) + spec.usb_port + "/" + spec.usb_port + ":1.0";
   if (spec.port_driver.empty()) return interface + "/tty/" + spec.tty;
   return interface + "/" + spec.tty + "/tty/" + spec.tty;
 }
@@ -116,7 +117,8 @@ void SysfsTree::AddUart(const std::string& tty, int type, const std::string& io_
   const std::string device = real ? "/devices/pnp0/00:0" + tty.substr(tty.size() - 1)
                                   : std::string("/devices/platform/serial8250");
   Link(device, "subsystem", real ? "../../../bus/pnp" : "../../../bus/platform");
-  Link(device, "driver", real ? DriverTarget("pnp", "serial") : DriverTarget("platform", "serial8250"));
+  Link(device, "driver",
+       real ? DriverTarget("pnp", "serial") : DriverTarget("platform", "serial8250"));
   const std::string tty_devpath = device + "/tty/" + tty;
   TtyLinks(tty_devpath, tty, "../../../" + device.substr(device.rfind('/') + 1));
   Attribute(tty_devpath, "type", std::to_string(type));

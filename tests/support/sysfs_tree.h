@@ -10,9 +10,9 @@ namespace orv::testing {
 
 struct UsbSerialSpec {
   std::string tty = "ttyUSB0";
-  std::string usb_port = "1-2";           // the USB device's name, "1-2"
-  std::string usb_driver = "ftdi_sio";    // the interface's driver
-  std::string port_driver = "ftdi_sio";   // the usb-serial port's; "" for ttyACM
+  std::string usb_port = "1-2";          // the USB device's name, "1-2"
+  std::string usb_driver = "ftdi_sio";   // the interface's driver
+  std::string port_driver = "ftdi_sio";  // the usb-serial port's; "" for ttyACM
   std::string vid = "0403";
   std::string pid = "6001";
   std::string bcd_device = "0600";

@@ -13,15 +13,17 @@ using platform::LineEscape;
 
 // The modem-control ioctls that carry an int of line bits.
 bool TakesLineBits(unsigned long request) {
-  return request == TIOCMBIS || request == TIOCMBIC || request == TIOCMSET ||
-         request == TIOCMGET;
+  return request == TIOCMBIS || request == TIOCMBIC || request == TIOCMSET || request == TIOCMGET;
 }
 
 }  // namespace
 
 EmulatedTty::EmulatedTty(UmockdevTestbed& testbed, const std::string& dev_node,
                          sim::SerialAdapter& adapter)
-    : testbed_(testbed), dev_node_(dev_node), adapter_(adapter), handler_(umockdev_ioctl_base_new()) {
+    : testbed_(testbed),
+      dev_node_(dev_node),
+      adapter_(adapter),
+      handler_(umockdev_ioctl_base_new()) {
   g_signal_connect_data(handler_, "handle-ioctl", reinterpret_cast<GCallback>(&OnIoctl), this,
                         nullptr, static_cast<GConnectFlags>(0));
   g_signal_connect_data(handler_, "client-connected", reinterpret_cast<GCallback>(&OnConnected),

@@ -27,8 +27,7 @@ ReadResult ReadOn(testing::Rig& rig) {
   EXPECT_TRUE(main.Click(res::kReadButton));
   ReadResult result{Traffic(rig.controller()), Boxes(rig.desktop()), {}};
   for (int id : {res::kVersionField, res::kFullSpeedPulseField, res::kNeutralPulseField,
-                 res::kStopPulseField,
-                 res::kControlSpeedEdit, res::kStartupPowerEdit}) {
+                 res::kStopPulseField, res::kControlSpeedEdit, res::kStartupPowerEdit}) {
     result.texts.push_back(main.Text(id));
   }
   return result;

@@ -10,9 +10,13 @@ UmockdevTestbed::UmockdevTestbed() : testbed_(umockdev_testbed_new()) {
   g_free(root);
 }
 
-UmockdevTestbed::~UmockdevTestbed() { g_object_unref(testbed_); }
+UmockdevTestbed::~UmockdevTestbed() {
+  g_object_unref(testbed_);
+}
 
-bool UmockdevTestbed::Active() { return umockdev_in_mock_environment() != FALSE; }
+bool UmockdevTestbed::Active() {
+  return umockdev_in_mock_environment() != FALSE;
+}
 
 bool UmockdevTestbed::Add(const std::string& description, std::string* error) {
   GError* failure = nullptr;

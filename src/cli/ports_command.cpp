@@ -1,0 +1,114 @@
+// orventa ports: the serial devices of this machine as sysfs tells them,
+// without opening any, and the COM names that open each. The mapping is the
+// one a run would use: ports.conf, then --port-device.
+//
+//   /dev/ttyS0    COM1  native UART, I/O 0x3F8, IRQ 4, driver serial
+//   /dev/ttyUSB0  COM3  USB 0403:6001 FTDI FT232R USB UART, serial A50285BI, ..., can bit-bang
+//                       /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0
+//   COM2 is mapped to /dev/ttyUSB5: no such serial device
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+#include "cli/command.h"
+#include "cli/exit_codes.h"
+#include "platform/posix_serial_ports.h"
+#include "platform/serial_devices.h"
+
+namespace orv::cli {
+namespace {
+
+using platform::SerialDevice;
+
+constexpr const char* kNoComName = "-";
+constexpr const char* kColumnGap = "  ";
+
+std::string Hex4(std::uint16_t value) {
+  char text[5];
+  std::snprintf(text, sizeof text, "%04x", value);
+  return text;
+}
+
+std::string Joined(const std::vector<std::string>& parts, const char* separator) {
+  std::string text;
+  for (const std::string& part : parts) {
+    if (part.empty()) continue;
+    if (!text.empty()) text += separator;
+    text += part;
+  }
+  return text;
+}
+
+// What the device is, in one line.
+std::string Description(const SerialDevice& device) {
+  std::vector<std::string> parts;
+  if (device.kind == platform::SerialDeviceKind::kNativeUart) {
+    parts.push_back("native UART");
+    if (!device.io_port.empty()) parts.push_back("I/O " + device.io_port);
+    if (device.irq >= 0) parts.push_back("IRQ " + std::to_string(device.irq));
+  } else {
+    parts.push_back(Joined({"USB " + Hex4(device.vendor_id) + ":" + Hex4(device.product_id),
+                            device.manufacturer, device.product},
+                           " "));
+    if (!device.serial_number.empty()) parts.push_back("serial " + device.serial_number);
+  }
+  if (!device.driver.empty()) parts.push_back("driver " + device.driver);
+  if (device.can_bit_bang) parts.push_back("can bit-bang");
+  return Joined(parts, ", ");
+}
+
+class PortsCommand final : public Command {
+ public:
+  const char* name() const override { return "ports"; }
+  const char* summary() const override {
+    return "List the serial devices and the COM names that open them (opens none)";
+  }
+  void AddOptions(CLI::App&) override {}
+
+  int Run(Context& context) override {
+    const Environment& env = context.env();
+    const std::map<std::string, std::string>& mapping = context.options().devices;
+    const std::vector<SerialDevice> devices = platform::ListSerialDevices(env.sysfs);
+    std::vector<std::string> paths;
+    std::vector<std::string> com_names;
+    std::size_t path_width = 0;
+    std::size_t com_width = std::string(kNoComName).size();
+    for (const SerialDevice& device : devices) {
+      paths.push_back("/dev/" + device.name);  // as the user types it
+      const std::string names = Joined(platform::ComNamesOf(device, mapping, env.sysfs), " ");
+      com_names.push_back(names.empty() ? kNoComName : names);
+      path_width = std::max(path_width, paths.back().size());
+      com_width = std::max(com_width, com_names.back().size());
+    }
+    const std::string indent(path_width + com_width + 2 * std::string(kColumnGap).size(), ' ');
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+      env.out << paths[i] << std::string(path_width - paths[i].size(), ' ') << kColumnGap
+              << com_names[i] << std::string(com_width - com_names[i].size(), ' ') << kColumnGap
+              << Description(devices[i]) << '\n';
+      if (!devices[i].by_id.empty()) env.out << indent << ByIdShown(devices[i], env) << '\n';
+    }
+    if (devices.empty()) env.out << "No serial devices found.\n";
+    for (const auto& [com_name, path] : mapping) {
+      if (!platform::DescribeSerialDevice(path, env.sysfs)) {
+        env.out << com_name << " is mapped to " << path << ": no such serial device\n";
+      }
+    }
+    return kExitOk;
+  }
+
+ private:
+  // The by-id link as the user would type it.
+  static std::string ByIdShown(const SerialDevice& device, const Environment& env) {
+    const std::string& dev = env.sysfs.dev;
+    if (device.by_id.rfind(dev, 0) == 0) return "/dev" + device.by_id.substr(dev.size());
+    return device.by_id;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakePortsCommand() {
+  return std::make_unique<PortsCommand>();
+}
+
+}  // namespace orv::cli
