@@ -34,9 +34,17 @@ TEST(PortConfig, ReadsLinesOverWhatIsMapped) {
   Mapping devices{{"COM2", "/dev/ttyACM0"}, {"COM3", "/dev/ttyS2"}};
   std::string error;
   ASSERT_TRUE(platform::ReadPortConfig(path, &devices, &error)) << error;
-  EXPECT_EQ(
-      devices,
-      (Mapping{{"COM1", "/dev/ttyUSB0"}, {"COM2", "/dev/ttyACM0"}, {"COM3", "/dev/ttyUSB1"}}));
+  EXPECT_EQ(devices, (Mapping{{"COM1", "/dev/ttyUSB0"}, {"COM2", "/dev/ttyACM0"},
+                              {"COM3", "/dev/ttyUSB1"}, {"COM4", "ftdi:A50285BI"}}));
+
+  // Applied as --port-device options: paths and FTDI chips apart, and a
+  // COM name mapped both ways keeps the file's mapping.
+  Mapping paths{{"COM4", "/dev/ttyS3"}};
+  std::map<std::string, platform::FtdiSelector> chips;
+  ASSERT_TRUE(platform::ApplyPortConfig(path, &paths, &chips, &error)) << error;
+  EXPECT_EQ(paths, (Mapping{{"COM1", "/dev/ttyUSB0"}, {"COM3", "/dev/ttyUSB1"}}));
+  ASSERT_EQ(chips.size(), 1u);
+  EXPECT_EQ(chips["COM4"].serial, "A50285BI");
 }
 
 TEST(PortConfig, AMissingFileMapsNothingAndABrokenOneRefusesAll) {
