@@ -137,8 +137,8 @@ std::optional<int> ParseOptions(Options* options) {
   const std::string config =
       platform::PortConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (std::string error;
-      !config.empty() && !platform::ApplyPortConfig(config, &options->port_devices,
-                                                    &options->ftdi_ports, &error)) {
+      !config.empty() &&
+      !platform::ApplyPortConfig(config, &options->port_devices, &options->ftdi_ports, &error)) {
     return Fail(error);
   }
   for (const QString& mapping : parser.values(port_device)) {
