@@ -1,9 +1,11 @@
 // orventa-setup.exe: the window program on Windows.
 //
 //   orventa-setup [--simulate COMn[=controller.json]] [--start-directory DIR]
+//                 [--version] [--help]
 //
 // --simulate puts the emulated adapter and controller on COMn (the default
-// controller without a file). Usage errors and --help go to the standard
+// controller without a file); a first run there, without a setup file,
+// selects COMn. Usage errors and --help go to the standard
 // error stream when the program has one, else into a message box.
 
 #include <memory>
@@ -17,6 +19,7 @@
 #include "gui_win32/windows_api.h"
 #include "platform/system_ports.h"
 #include "platform/system_tick_counter.h"
+#include "resources/version.h"
 #include "sim/controller_file.h"
 #include "sim/simulated_machine.h"
 
@@ -31,7 +34,8 @@ constexpr char kUsage[] =
     "Sets up ORVENTA brushless speed controllers.\n"
     "  --simulate COMn[=FILE]  puts the emulated adapter and controller on COMn,\n"
     "                          optionally with a controller file\n"
-    "  --start-directory DIR   directory of the setup file (default: the working directory)\n";
+    "  --start-directory DIR   directory of the setup file (default: the working directory)\n"
+    "  --version               prints the program's version and ends\n";
 
 struct Options {
   std::optional<std::string> simulate_port;
@@ -98,6 +102,10 @@ std::optional<int> ParseOptions(const std::vector<std::string>& arguments, Optio
       Tell(kUsage, false);
       return 0;
     }
+    if (argument == "--version") {
+      Tell(std::string(kProgram) + " " + res::kProgramVersion + "\n", false);
+      return 0;
+    }
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     if (name != "--simulate" && name != "--start-directory") {
@@ -162,6 +170,8 @@ int main() {
   gui_win32::Win32Desktop desktop;
   app::AppOptions app_options;
   app_options.start_directory = options.start_directory;
+  // A first run on the emulator selects its port, not a real default one.
+  if (options.simulate_port) app_options.first_run_port = *options.simulate_port;
   app_options.help_directories.push_back(ProgramDirectory());
   app::Application application(platform, desktop, app_options);
   const int result = application.Run();
