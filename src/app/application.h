@@ -87,6 +87,7 @@ class Application final : public link::LinkHost {
   // LinkHost.
   void DriverAccessFailed() override;
   void WhileWaiting() override { desktop_.KeepPainting(); }
+  void ExplainPortFailure(std::string_view reason) override { shell_.SetErrorDetail(reason); }
 
  private:
   const platform::Platform& platform_;

@@ -20,6 +20,10 @@ class ForwardingDesktop final : public ui::Desktop {
                         ui::Buttons buttons) override {
     return target_.MessageBox(owner, text, caption, buttons);
   }
+  void DetailedMessageBox(ui::Window* owner, std::string_view text, std::string_view caption,
+                          std::string_view detail) override {
+    target_.DetailedMessageBox(owner, text, caption, detail);
+  }
   void Beep() override { target_.Beep(); }
   std::optional<std::string> ChooseFile(std::string_view title, std::string_view filter) override {
     return target_.ChooseFile(title, filter);

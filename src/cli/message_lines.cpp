@@ -13,6 +13,9 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
+// A box's detail (why a port failed) goes on its own line under the box's.
+constexpr std::string_view kDetailIndent = "  ";
+
 }  // namespace
 
 std::vector<std::string> TextLines(std::string_view text) {
@@ -52,7 +55,9 @@ ui::Answer MessagePrinter::Show(const ui::DesktopEvent& box) {
   if (before_line_) before_line_();
   const std::string line = MessageLine(box.caption, box.text);
   if (box.buttons == ui::Buttons::kOk) {
-    env_.err << line << '\n' << std::flush;
+    env_.err << line << '\n';
+    if (!box.detail.empty()) env_.err << kDetailIndent << MessageLine("", box.detail) << '\n';
+    env_.err << std::flush;
     return ui::Answer::kOk;
   }
   if (assume_yes_) {

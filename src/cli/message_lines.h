@@ -1,4 +1,5 @@
-// Message boxes on a terminal: each box becomes one line on standard error,
+// Message boxes on a terminal: each box becomes one line on standard error
+// (and a box's detail, why a port failed, an indented line after it),
 // and the update's OK/Cancel questions are answered by --yes, by the user on
 // a terminal, or else with Cancel.
 #pragma once

@@ -67,7 +67,7 @@ void ChipService::CalibrateOscillator(ui::Window& window) {
   protocol_.RestartFirmware();
   if (protocol_.Handshake() != protocol::kHandshakeAnswer) {
     if (protocol_.link().DetectAdapter() != 0) {
-      shell_.Message(shell_.main_window(), shell_.state().error_text, "Error");
+      shell_.ShowErrorText(shell_.main_window());
       shell_.ClearStatusField();
       return;
     }

@@ -27,12 +27,15 @@ int CaptionWidth(const QString& caption) {
 }
 
 void WidenForCaption(QMessageBox& box) {
+  WidenBox(box, CaptionWidth(box.windowTitle()));
+}
+
+void WidenBox(QMessageBox& box, int width) {
   // The box fixes its own size when shown, from its layout's minimum: a
   // spacer across the layout is what makes it wider.
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
   if (grid == nullptr) return;
-  grid->addItem(new QSpacerItem(CaptionWidth(box.windowTitle()), 0, QSizePolicy::Minimum,
-                                QSizePolicy::Minimum),
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 

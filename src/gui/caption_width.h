@@ -17,5 +17,7 @@ int CaptionWidth(const QString& caption);
 
 // Makes `box` at least CaptionWidth of its window title wide.
 void WidenForCaption(QMessageBox& box);
+// Makes `box` at least `width` pixels wide.
+void WidenBox(QMessageBox& box, int width);
 
 }  // namespace orv::gui

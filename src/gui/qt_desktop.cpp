@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -14,6 +15,12 @@
 #include "gui/qt_window.h"
 
 namespace orv::gui {
+namespace {
+
+// The width of a box with a detail, in characters of its font.
+constexpr int kDetailLineChars = 60;
+
+}  // namespace
 
 QtDesktop::QtDesktop() {
   FormStyle::Install();
@@ -25,12 +32,30 @@ QWidget* QtDesktop::WidgetOf(ui::Window* window) {
 
 ui::Answer QtDesktop::MessageBox(ui::Window* owner, std::string_view text, std::string_view caption,
                                  ui::Buttons buttons) {
+  return ShowBox(owner, text, caption, buttons, {});
+}
+
+void QtDesktop::DetailedMessageBox(ui::Window* owner, std::string_view text,
+                                   std::string_view caption, std::string_view detail) {
+  ShowBox(owner, text, caption, ui::Buttons::kOk, detail);
+}
+
+ui::Answer QtDesktop::ShowBox(ui::Window* owner, std::string_view text, std::string_view caption,
+                              ui::Buttons buttons, std::string_view detail) {
   const bool with_cancel = buttons == ui::Buttons::kOkCancel;
   QMessageBox box(QMessageBox::NoIcon, ToQt(caption), ToQt(text),
                   with_cancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok,
                   WidgetOf(owner));
   // Our texts are plain text, whatever they look like.
   box.setTextFormat(Qt::PlainText);
+  // Escaped into a paragraph of its own, so that it too shows as plain
+  // text; a sentence or two reads better in lines of a usual length than in
+  // the narrow column the box would give it.
+  if (!detail.empty()) {
+    box.setInformativeText(QStringLiteral("<p>") + ToQt(detail).toHtmlEscaped() +
+                           QStringLiteral("</p>"));
+    WidenBox(box, kDetailLineChars * QFontMetrics(box.font()).averageCharWidth());
+  }
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(with_cancel ? QMessageBox::Cancel : QMessageBox::Ok);
   WidenForCaption(box);

@@ -32,6 +32,9 @@ class QtDesktop final : public ui::Desktop {
 
   ui::Answer MessageBox(ui::Window* owner, std::string_view text, std::string_view caption,
                         ui::Buttons buttons) override;
+  // The detail stands under the text, in the box's smaller informative text.
+  void DetailedMessageBox(ui::Window* owner, std::string_view text, std::string_view caption,
+                          std::string_view detail) override;
   void Beep() override;
   std::optional<std::string> ChooseFile(std::string_view title, std::string_view filter) override;
   std::optional<std::string> ChooseSaveFile(std::string_view title,
@@ -46,6 +49,8 @@ class QtDesktop final : public ui::Desktop {
 
  private:
   static QWidget* WidgetOf(ui::Window* window);
+  static ui::Answer ShowBox(ui::Window* owner, std::string_view text, std::string_view caption,
+                            ui::Buttons buttons, std::string_view detail);
 
   std::vector<QtWindow*> running_;
 };

@@ -54,6 +54,19 @@ ui::Answer Win32Desktop::MessageBox(ui::Window* owner, std::string_view text,
   return with_cancel && answer != IDOK ? ui::Answer::kCancel : ui::Answer::kOk;
 }
 
+void Win32Desktop::DetailedMessageBox(ui::Window* owner, std::string_view text,
+                                      std::string_view caption, std::string_view detail) {
+  if (detail.empty()) {
+    MessageBox(owner, text, caption, ui::Buttons::kOk);
+    return;
+  }
+  std::string shown(text);
+  if (!shown.empty() && shown.back() != '\n') shown += '\n';
+  shown += '\n';
+  shown += detail;
+  MessageBox(owner, shown, caption, ui::Buttons::kOk);
+}
+
 void Win32Desktop::Beep() {
   MessageBeep(MB_OK);
 }

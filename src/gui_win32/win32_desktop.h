@@ -4,7 +4,9 @@
 //   OK/Cancel, owned by the given window; without an owner it is task-modal,
 //   so no window of the program takes a command while it is up. Anything
 //   but OK (Cancel, Escape, a box that could not be shown) answers Cancel
-//   where Cancel is offered.
+//   where Cancel is offered. DetailedMessageBox: the same box with OK, the
+//   detail in a paragraph of its own under the text (MessageBoxW has no
+//   place of its own for it).
 // - Beep: the default system beep (MessageBeep(MB_OK)).
 // - ChooseFile: GetOpenFileNameW, Explorer style with a Help button, owned
 //   by no window (the program's windows are disabled meanwhile), no initial
@@ -27,6 +29,8 @@ class Win32Desktop final : public ui::Desktop {
  public:
   ui::Answer MessageBox(ui::Window* owner, std::string_view text, std::string_view caption,
                         ui::Buttons buttons) override;
+  void DetailedMessageBox(ui::Window* owner, std::string_view text, std::string_view caption,
+                          std::string_view detail) override;
   void Beep() override;
   std::optional<std::string> ChooseFile(std::string_view title, std::string_view filter) override;
   std::optional<std::string> ChooseSaveFile(std::string_view title,

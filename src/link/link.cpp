@@ -27,6 +27,19 @@ constexpr int kSerialHoldUnits = 2;
 constexpr int kParallelHoldUnits = 1;
 constexpr int kByteLeadUnits = 2;
 
+// Why DSR did not follow DTR: the device could not switch or read its
+// lines, or nothing looped them back.
+std::string NoLoopBackReason(const platform::SerialPort* port) {
+  if (port == nullptr) return {};
+  std::string reason = port->Failure();
+  if (reason.empty() && !port->Device().empty()) {
+    reason = port->Device() +
+             ": DSR does not follow DTR, so no adapter answers on this device. Plug the adapter "
+             "in here, or choose the port it is plugged into.";
+  }
+  return reason;
+}
+
 }  // namespace
 
 Link::Link(LinkState& state, const platform::Platform& platform, std::string& error_text,
@@ -91,6 +104,7 @@ void Link::SetLinesIdle() {
 
 int Link::OpenPort() {
   if (state_.port_open) return 0;
+  state_.port_failure.clear();
   if (platform_.ftdi_ports != nullptr) {
     if (std::optional<platform::FtdiSelector> chip = platform_.ftdi_ports->Find(state_.port_name)) {
       if (OpenFtdiPort(*chip) == 0) return 0;
@@ -102,30 +116,30 @@ int Link::OpenPort() {
   state_.port =
       platform_.serial_ports != nullptr ? platform_.serial_ports->Open(state_.port_name) : nullptr;
   if (!state_.port) {
-    error_text_ = "COM-Init-Error!";
-    return 1;
+    state_.port_failure =
+        platform_.serial_ports != nullptr ? platform_.serial_ports->OpenFailure() : "";
+    return PortFailed("COM-Init-Error!");
   }
   // A port that opened but cannot be configured is closed again: it is held
   // exclusively and could not be opened again in this run otherwise.
+  auto configuration_failed = [this](const char* text) {
+    state_.port_failure = state_.port->Failure();
+    state_.port.reset();
+    return PortFailed(text);
+  };
   platform::SerialConfig config;
   if (!state_.port->GetConfig(&config)) {
-    error_text_ = "Kann COM-Port Einstellung nicht lesen.";
-    state_.port.reset();
-    return 1;
+    return configuration_failed("Kann COM-Port Einstellung nicht lesen.");
   }
   config.baud = kBaud;
   config.data_bits = 8;
   config.parity = platform::Parity::kNone;
   config.stop_bits = 1;
   if (!state_.port->SetConfig(config)) {
-    error_text_ = "Kann COM-Port Einstellung nicht schreiben.";
-    state_.port.reset();
-    return 1;
+    return configuration_failed("Kann COM-Port Einstellung nicht schreiben.");
   }
   if (!state_.port->SetReadTimeouts(kReadTimeouts)) {
-    error_text_ = "Kann TIMEOUTS nicht schreiben.";
-    state_.port.reset();
-    return 1;
+    return configuration_failed("Kann TIMEOUTS nicht schreiben.");
   }
   state_.port_open = true;
   port_backend_ = factory_(state_, *platform_.ticks,
@@ -136,15 +150,9 @@ int Link::OpenPort() {
 int Link::OpenFtdiPort(const platform::FtdiSelector& selector) {
   std::unique_ptr<platform::FtdiChip> chip =
       platform_.ftdi_ports->chips().Open(selector, &state_.port_failure);
-  if (!chip) {
-    error_text_ = "COM-Init-Error!";
-    return 1;
-  }
+  if (!chip) return PortFailed("COM-Init-Error!");
   auto backend = std::make_unique<FtdiLineBackend>(std::move(chip));
-  if (!backend->Start(&state_.port_failure)) {
-    error_text_ = "COM-Init-Error!";
-    return 1;
-  }
+  if (!backend->Start(&state_.port_failure)) return PortFailed("COM-Init-Error!");
   port_backend_ = std::move(backend);
   state_.port_failure.clear();
   state_.port_open = true;
@@ -180,11 +188,17 @@ int Link::DetectAdapter() {
     return backend().ReadLoopBack() != 0;
   };
   if (!loop_back(1) || loop_back(0)) {
-    error_text_ = "No Adaptor found at " + state_.port_name + "\n";
-    return 1;
+    state_.port_failure = NoLoopBackReason(state_.port.get());
+    return PortFailed("No Adaptor found at " + state_.port_name + "\n");
   }
   state_.adapter_detected = true;
   return 0;
+}
+
+int Link::PortFailed(std::string text) {
+  error_text_ = std::move(text);
+  host_.ExplainPortFailure(state_.port_failure);
+  return 1;
 }
 
 void Link::WaitMs(std::uint32_t ms) {

@@ -85,6 +85,9 @@ class Link {
   bool Serial() const { return state_.port_kind == PortKind::kSerial; }
   // OpenPort for a COM name that stands for an FTDI chip in bit-bang mode.
   int OpenFtdiPort(const platform::FtdiSelector& selector);
+  // ErrorText := `text`; the reason in port_failure goes to the host.
+  // Returns 1.
+  int PortFailed(std::string text);
   void Step(LineStep::Kind kind, int value);
   // Appends one bit cycle for `bit` to `steps`.
   void AppendBitCycle(int bit, std::vector<LineStep>& steps) const;

@@ -18,7 +18,9 @@ struct LinkState {
   std::uint16_t parallel_base = 0x378;
   std::unique_ptr<platform::SerialPort> port;  // the open serial port
   bool port_open = false;
-  // Why the last OpenPort of an FTDI chip failed ("" after a success).
+  // Why the last OpenPort or DetectAdapter failed, in words a user can act
+  // on; why an FTDI chip did not open even when its tty opened instead.
+  // Cleared when OpenPort opens a port anew.
   std::string port_failure;
   bool adapter_detected = false;
   bool direct_port_io = false;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/posix_port_failure.h"
+
 namespace orv::platform {
 namespace {
 
@@ -64,13 +66,20 @@ int DataBits(tcflag_t cflag) {
   }
 }
 
+constexpr const char* kSettingsUnreadable = "its line settings cannot be read";
+constexpr const char* kSettingsRefused =
+    "it does not take the line settings (speed, data bits, parity, stop bits)";
+
 // The control flags a SerialConfig decides.
 constexpr tcflag_t kConfigFlags = CSIZE | PARENB | PARODD | CSTOPB;
 
-int SetError(std::string* error, const std::string& what) {
-  const int saved = errno;
-  if (error != nullptr) *error = what + ": " + std::strerror(saved);
-  return saved;
+void SetError(std::string* error, const std::string& why) {
+  if (error != nullptr) *error = why;
+}
+
+// A modem-line call that fails this way finds no modem lines at all.
+bool NoModemLines(int error_number) {
+  return error_number == ENOTTY || error_number == EINVAL;
 }
 
 }  // namespace
@@ -100,28 +109,33 @@ std::unique_ptr<PosixSerialPort> PosixSerialPort::Open(const std::string& path,
   // O_NONBLOCK: a modem port without carrier would block the open itself.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    SetError(error, "cannot open " + path);
+    const int saved = errno;
+    SetError(error, ExplainOpenFailure(path, saved));
+    errno = saved;
     return nullptr;
   }
-  auto fail = [&](const std::string& what) {
-    const int saved = SetError(error, what);
+  auto fail = [&](const std::string& why) {
+    const int saved = errno;
+    SetError(error, why);
     ::close(fd);
     errno = saved;
     return nullptr;
   };
-  if (::isatty(fd) == 0) return fail(path + " is not a terminal");
+  if (::isatty(fd) == 0) return fail(ExplainNoTerminal(path));
   // Only a lock held elsewhere refuses the port; a device that takes no
   // locks at all is held by TIOCEXCL alone.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     errno = EBUSY;
-    return fail(path + " is in use");
+    return fail(ExplainOpenFailure(path, EBUSY));
   }
-  if (::ioctl(fd, TIOCEXCL) != 0) return fail("cannot hold " + path + " exclusively");
+  if (::ioctl(fd, TIOCEXCL) != 0) {
+    return fail(ExplainDeviceError(path, "cannot be held for this program alone", errno));
+  }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    return fail("cannot set " + path + " to blocking");
+    return fail(ExplainDeviceError(path, "cannot be set to blocking", errno));
   }
-  return std::unique_ptr<PosixSerialPort>(new PosixSerialPort(fd));
+  return std::unique_ptr<PosixSerialPort>(new PosixSerialPort(fd, path));
 }
 
 PosixSerialPort::~PosixSerialPort() {
@@ -129,9 +143,22 @@ PosixSerialPort::~PosixSerialPort() {
   ::close(fd_);  // also drops the flock
 }
 
+bool PosixSerialPort::Failed(const char* what) {
+  failure_ = ExplainDeviceError(path_, what, errno);
+  return false;
+}
+
+bool PosixSerialPort::LinesFailed() {
+  const int error_number = errno;
+  failure_ = NoModemLines(error_number)
+                 ? ExplainNoModemLines(path_, error_number)
+                 : ExplainDeviceError(path_, "its modem lines cannot be used", error_number);
+  return false;
+}
+
 bool PosixSerialPort::GetConfig(SerialConfig* config) {
   termios tio{};
-  if (::tcgetattr(fd_, &tio) != 0) return false;
+  if (::tcgetattr(fd_, &tio) != 0) return Failed(kSettingsUnreadable);
   termios_ = tio;
   have_termios_ = true;
   config->baud = FromTermiosSpeed(::cfgetospeed(&tio));
@@ -145,7 +172,7 @@ bool PosixSerialPort::GetConfig(SerialConfig* config) {
 
 bool PosixSerialPort::BaseTermios(termios* tio) {
   if (!have_termios_) {
-    if (::tcgetattr(fd_, &termios_) != 0) return false;
+    if (::tcgetattr(fd_, &termios_) != 0) return Failed(kSettingsUnreadable);
     have_termios_ = true;
   }
   *tio = termios_;
@@ -165,8 +192,10 @@ bool PosixSerialPort::SetConfig(const SerialConfig& config) {
   if (config.parity != Parity::kNone) tio.c_cflag |= PARENB;
   if (config.parity == Parity::kOdd) tio.c_cflag |= PARODD;
   if (config.stop_bits == 2) tio.c_cflag |= CSTOPB;
-  if (::cfsetospeed(&tio, speed) != 0 || ::cfsetispeed(&tio, speed) != 0) return false;
-  if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return false;
+  if (::cfsetospeed(&tio, speed) != 0 || ::cfsetispeed(&tio, speed) != 0 ||
+      ::tcsetattr(fd_, TCSANOW, &tio) != 0) {
+    return Failed(kSettingsRefused);
+  }
 
   // tcsetattr succeeds when any part of the change was made: check the rest
   // and put the old settings back if the device refused some of it.
@@ -174,6 +203,7 @@ bool PosixSerialPort::SetConfig(const SerialConfig& config) {
   if (::tcgetattr(fd_, &applied) != 0 || ::cfgetospeed(&applied) != speed ||
       (applied.c_cflag & kConfigFlags) != (tio.c_cflag & kConfigFlags)) {
     ::tcsetattr(fd_, TCSANOW, &before);
+    failure_ = path_ + ": " + kSettingsRefused + " (it kept other ones)";
     return false;
   }
   termios_ = applied;
@@ -186,7 +216,7 @@ bool PosixSerialPort::SetReadTimeouts(const ReadTimeouts& timeouts) {
   const TermiosReadTimeout wanted = ToTermiosReadTimeout(timeouts);
   tio.c_cc[VMIN] = wanted.vmin;
   tio.c_cc[VTIME] = wanted.vtime;
-  if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return false;
+  if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return Failed("its read time-outs cannot be set");
   termios_ = tio;
   return true;
 }
@@ -194,36 +224,43 @@ bool PosixSerialPort::SetReadTimeouts(const ReadTimeouts& timeouts) {
 bool PosixSerialPort::Escape(LineEscape escape) {
   int dtr = TIOCM_DTR;
   int rts = TIOCM_RTS;
+  int result = -1;
   switch (escape) {
     case LineEscape::kSetDtr:
-      return ::ioctl(fd_, TIOCMBIS, &dtr) == 0;
+      result = ::ioctl(fd_, TIOCMBIS, &dtr);
+      break;
     case LineEscape::kClrDtr:
-      return ::ioctl(fd_, TIOCMBIC, &dtr) == 0;
+      result = ::ioctl(fd_, TIOCMBIC, &dtr);
+      break;
     case LineEscape::kSetRts:
-      return ::ioctl(fd_, TIOCMBIS, &rts) == 0;
+      result = ::ioctl(fd_, TIOCMBIS, &rts);
+      break;
     case LineEscape::kClrRts:
-      return ::ioctl(fd_, TIOCMBIC, &rts) == 0;
+      result = ::ioctl(fd_, TIOCMBIC, &rts);
+      break;
     case LineEscape::kSetBreak:
-      return ::ioctl(fd_, TIOCSBRK) == 0;
+      result = ::ioctl(fd_, TIOCSBRK);
+      break;
     case LineEscape::kClrBreak:
-      return ::ioctl(fd_, TIOCCBRK) == 0;
+      result = ::ioctl(fd_, TIOCCBRK);
+      break;
   }
-  return false;
+  return result == 0 || LinesFailed();
 }
 
 bool PosixSerialPort::SetLines(int dtr, int rts) {
   if (!other_outputs_) {
     int lines = 0;
-    if (::ioctl(fd_, TIOCMGET, &lines) != 0) return false;
+    if (::ioctl(fd_, TIOCMGET, &lines) != 0) return LinesFailed();
     other_outputs_ = lines & ~(TIOCM_DTR | TIOCM_RTS);  // the kernel ignores the inputs
   }
   int lines = *other_outputs_ | (dtr != 0 ? TIOCM_DTR : 0) | (rts != 0 ? TIOCM_RTS : 0);
-  return ::ioctl(fd_, TIOCMSET, &lines) == 0;
+  return ::ioctl(fd_, TIOCMSET, &lines) == 0 || LinesFailed();
 }
 
 bool PosixSerialPort::GetModemStatus(std::uint32_t* status) {
   int lines = 0;
-  if (::ioctl(fd_, TIOCMGET, &lines) != 0) return false;
+  if (::ioctl(fd_, TIOCMGET, &lines) != 0) return LinesFailed();
   std::uint32_t mapped = 0;
   if ((lines & TIOCM_CTS) != 0) mapped |= kModemCts;
   if ((lines & TIOCM_DSR) != 0) mapped |= kModemDsr;

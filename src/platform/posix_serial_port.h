@@ -52,7 +52,8 @@ std::uint32_t FromTermiosSpeed(speed_t speed);
 class PosixSerialPort final : public SerialPort {
  public:
   // nullptr when the device is missing, held by another user or not a
-  // terminal; `*error` (if given) then says why, with errno's text.
+  // terminal; `*error` (if given) then says why in words a user can act on
+  // (platform/posix_port_failure.h), with the system's text.
   static std::unique_ptr<PosixSerialPort> Open(const std::string& path,
                                                std::string* error = nullptr);
   ~PosixSerialPort() override;
@@ -76,16 +77,25 @@ class PosixSerialPort final : public SerialPort {
 
   // What Driver() reports, found by whoever opened the device.
   void set_driver(std::string driver) { driver_ = std::move(driver); }
+
+  std::string Device() const override { return path_; }
+  std::string Failure() const override { return failure_; }
+
   int fd() const { return fd_; }
 
  private:
-  explicit PosixSerialPort(int fd) : fd_(fd) {}
+  PosixSerialPort(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  // Keep why a call failed, from errno; return false.
+  bool Failed(const char* what);
+  bool LinesFailed();
   // The termios record SetConfig and SetReadTimeouts start from.
   bool BaseTermios(termios* tio);
 
   int fd_;
   std::string driver_;
   std::optional<int> other_outputs_;  // modem-control outputs besides DTR and RTS
+  std::string path_;
+  std::string failure_;
   bool have_termios_ = false;
   termios termios_{};
 };

@@ -19,9 +19,13 @@ std::string PosixSerialPorts::DevicePath(std::string_view com_name) const {
 }
 
 std::unique_ptr<SerialPort> PosixSerialPorts::Open(std::string_view com_name) {
+  open_failure_.clear();
   const std::string path = DevicePath(com_name);
-  if (path.empty()) return nullptr;
-  auto port = PosixSerialPort::Open(path);
+  if (path.empty()) {
+    open_failure_ = std::string(com_name) + " names no device: the ports are COM1 to COM8.";
+    return nullptr;
+  }
+  auto port = PosixSerialPort::Open(path, &open_failure_);
   if (port) {
     const std::optional<SerialDevice> device = DescribeSerialDevice(path, roots_);
     port->set_driver(device ? device->driver : std::string());
@@ -29,8 +33,9 @@ std::unique_ptr<SerialPort> PosixSerialPorts::Open(std::string_view com_name) {
   return port;
 }
 
-std::unique_ptr<SerialPort> PosixSerialPorts::OpenDevice(const std::string& path) {
-  return PosixSerialPort::Open(path);
+std::unique_ptr<SerialPort> PosixSerialPorts::OpenDevice(const std::string& path,
+                                                         std::string* why) {
+  return PosixSerialPort::Open(path, why);
 }
 
 }  // namespace orv::platform

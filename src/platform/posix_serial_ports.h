@@ -24,13 +24,17 @@ class PosixSerialPorts final : public SerialPorts {
   // The device a COM name opens, or "" for a name that is no COM name.
   std::string DevicePath(std::string_view com_name) const;
   std::unique_ptr<SerialPort> Open(std::string_view com_name) override;
+  std::string OpenFailure() const override { return open_failure_; }
 
-  // Opens a device path directly (what Open does after the mapping).
-  static std::unique_ptr<SerialPort> OpenDevice(const std::string& path);
+  // Opens a device path directly (what Open does after the mapping); `*why`
+  // (if given) says why it did not open.
+  static std::unique_ptr<SerialPort> OpenDevice(const std::string& path,
+                                                std::string* why = nullptr);
 
  private:
   std::map<std::string, std::string> devices_;
   SysfsRoots roots_;
+  std::string open_failure_;
 };
 
 }  // namespace orv::platform

@@ -62,6 +62,13 @@ class SerialPort {
   // The kernel driver behind the device ("ch341-uart", "ftdi_sio",
   // "serial8250", ...), or "" when it is not known.
   virtual std::string Driver() const { return {}; }
+
+  // The device's path, for messages; "" when it has none worth naming.
+  virtual std::string Device() const { return {}; }
+  // Why the last call that failed did, in words a user can act on (the
+  // device and what the system said); "" when none failed or nothing more
+  // is known.
+  virtual std::string Failure() const { return {}; }
 };
 
 // Opens serial ports by their COM name ("COM1".."COM8").
@@ -71,6 +78,9 @@ class SerialPorts {
   // Opens the port exclusively, as an existing device. Returns nullptr when
   // the device is missing, busy or not a terminal.
   virtual std::unique_ptr<SerialPort> Open(std::string_view com_name) = 0;
+  // Why the last Open that failed did, in words a user can act on (the
+  // device and what the system said); "" when nothing more is known.
+  virtual std::string OpenFailure() const { return {}; }
 };
 
 }  // namespace orv::platform

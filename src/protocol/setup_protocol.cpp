@@ -40,7 +40,7 @@ int SetupProtocol::ConnectSetup() {
   shell_.RepaintCurrent();
   if (first != kHandshakeAnswer) {
     if (link_.DetectAdapter() != 0) {
-      shell_.Message(nullptr, shell_.state().error_text, "Error");
+      shell_.ShowErrorText(nullptr);
       shell_.ClearStatusField();
       return 1;
     }

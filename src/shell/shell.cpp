@@ -13,6 +13,7 @@ constexpr std::size_t kStatusKeptChars = 204 - kStatusBlanks;
 
 void Shell::SetErrorText(std::string_view text) {
   state_.error_text = std::string(text.substr(0, kErrorTextChars));
+  state_.error_detail.clear();
 }
 
 void Shell::SetStatusText(std::string_view text) {
@@ -44,11 +45,15 @@ void Shell::ReportFailure() {
   }
   SetStatusText(" ");
   ShowStatus();
-  desktop_.MessageBox(main, state_.error_text, "Error", ui::Buttons::kOk);
+  ShowErrorText(main);
   if (main != nullptr) {
     main->EnableItem(res::kStatusField, false);
     main->Repaint();
   }
+}
+
+void Shell::ShowErrorText(ui::Window* owner) {
+  desktop_.DetailedMessageBox(owner, state_.error_text, "Error", state_.error_detail);
 }
 
 void Shell::SetStatusField(std::string_view text) {

@@ -19,6 +19,9 @@ struct ShellState {
   ui::Window* main_window = nullptr;
   ui::Window* current_window = nullptr;
   std::string error_text;
+  // Why ErrorText's failure happened, shown beside it: the device and what
+  // the system said. "" when nothing more is known; a new ErrorText clears it.
+  std::string error_detail;
   std::string status_text;
   // A driver access failure has been shown during this command.
   bool driver_error_shown = false;
@@ -37,8 +40,10 @@ class Shell {
   // access failure is shown again.
   void BeginCommand() { state_.driver_error_shown = false; }
 
-  // ErrorText and StatusText, cut to their sizes.
+  // ErrorText and StatusText, cut to their sizes. A new ErrorText has no
+  // detail until SetErrorDetail gives one.
   void SetErrorText(std::string_view text);
+  void SetErrorDetail(std::string_view detail) { state_.error_detail = std::string(detail); }
   void SetStatusText(std::string_view text);
 
   // Shows StatusText in the StatusField of the CurrentWindow.
@@ -46,6 +51,8 @@ class Shell {
   // Shows ErrorText in a box owned by the main window; leaves the
   // StatusField blank and disabled.
   void ReportFailure();
+  // Shows ErrorText, with its detail, in a box with the caption "Error".
+  void ShowErrorText(ui::Window* owner);
 
   // The StatusField of the CurrentWindow: text, enabled state, repaint.
   void SetStatusField(std::string_view text);

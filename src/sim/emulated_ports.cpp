@@ -158,9 +158,13 @@ bool EmulatedSerialPort::GetModemStatus(std::uint32_t* status) {
 
 
 std::unique_ptr<platform::SerialPort> EmulatedSerialPorts::Open(std::string_view com_name) {
+  open_failure_.clear();
   auto it = adapters_.find(com_name);
   if (it == adapters_.end()) {
-    return fallback_ != nullptr ? fallback_->Open(com_name) : nullptr;
+    if (fallback_ == nullptr) return nullptr;
+    std::unique_ptr<platform::SerialPort> port = fallback_->Open(com_name);
+    if (!port) open_failure_ = fallback_->OpenFailure();
+    return port;
   }
   if (it->second->is_open()) return nullptr;  // held by another user
   return std::make_unique<EmulatedSerialPort>(*it->second);

@@ -151,9 +151,12 @@ class EmulatedSerialPorts final : public platform::SerialPorts {
     adapters_[com_name] = &adapter;
   }
   std::unique_ptr<platform::SerialPort> Open(std::string_view com_name) override;
+  // The fallback's reason for a name it served; none of its own.
+  std::string OpenFailure() const override { return open_failure_; }
 
  private:
   platform::SerialPorts* fallback_;
+  std::string open_failure_;
   std::map<std::string, SerialAdapter*, std::less<>> adapters_;
 };
 

@@ -32,6 +32,11 @@ class Desktop {
   // owner == nullptr: a box of its own, owned by no window.
   virtual Answer MessageBox(Window* owner, std::string_view text, std::string_view caption,
                             Buttons buttons) = 0;
+  // A box with one OK button that shows `detail` beside its text: why the
+  // failure happened, in words a user can act on. An empty detail gives the
+  // plain box.
+  virtual void DetailedMessageBox(Window* owner, std::string_view text, std::string_view caption,
+                                  std::string_view detail) = 0;
   virtual void Beep() = 0;
   // The file-open chooser; nullopt when cancelled or nothing was chosen.
   virtual std::optional<std::string> ChooseFile(std::string_view title,

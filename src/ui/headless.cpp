@@ -7,6 +7,21 @@ namespace orv::ui {
 using resources::Control;
 using resources::ControlKind;
 
+namespace {
+
+DesktopEvent MessageBoxEvent(Window* owner, std::string_view text, std::string_view caption,
+                             Buttons buttons) {
+  DesktopEvent event;
+  event.kind = DesktopEvent::Kind::kMessageBox;
+  event.caption = std::string(caption);
+  event.text = std::string(text);
+  event.owner = owner == nullptr ? 0 : owner->TemplateId();
+  event.buttons = buttons;
+  return event;
+}
+
+}  // namespace
+
 HeadlessWindow::HeadlessWindow(const resources::DialogTemplate& dialog,
                                HeadlessDesktop& desktop, DialogHandler& handler)
     : template_(dialog), desktop_(desktop), handler_(handler) {
@@ -219,12 +234,17 @@ std::vector<std::string> HeadlessWindow::ComboItems(int id) const {
 
 Answer HeadlessDesktop::MessageBox(Window* owner, std::string_view text,
                                    std::string_view caption, Buttons buttons) {
-  DesktopEvent event;
-  event.kind = DesktopEvent::Kind::kMessageBox;
-  event.caption = std::string(caption);
-  event.text = std::string(text);
-  event.owner = owner == nullptr ? 0 : owner->TemplateId();
-  event.buttons = buttons;
+  return ShowMessageBox(MessageBoxEvent(owner, text, caption, buttons));
+}
+
+void HeadlessDesktop::DetailedMessageBox(Window* owner, std::string_view text,
+                                         std::string_view caption, std::string_view detail) {
+  DesktopEvent event = MessageBoxEvent(owner, text, caption, Buttons::kOk);
+  event.detail = std::string(detail);
+  ShowMessageBox(std::move(event));
+}
+
+Answer HeadlessDesktop::ShowMessageBox(DesktopEvent event) {
   if (!answers_.empty()) {
     event.answer = answers_.front();
     answers_.pop_front();
@@ -233,7 +253,7 @@ Answer HeadlessDesktop::MessageBox(Window* owner, std::string_view text,
   } else {
     event.answer = Answer::kOk;
   }
-  if (buttons == Buttons::kOk) event.answer = Answer::kOk;
+  if (event.buttons == Buttons::kOk) event.answer = Answer::kOk;
   transcript_.push_back(event);
   return event.answer;
 }

@@ -101,6 +101,7 @@ struct DesktopEvent {
   int owner = 0;        // owner's template id; 0 = no owner
   Buttons buttons = Buttons::kOk;
   Answer answer = Answer::kOk;
+  std::string detail;  // message box: why, beside the text; "" for none
 };
 
 class HeadlessDesktop final : public Desktop {
@@ -111,6 +112,8 @@ class HeadlessDesktop final : public Desktop {
   // Desktop.
   Answer MessageBox(Window* owner, std::string_view text, std::string_view caption,
                     Buttons buttons) override;
+  void DetailedMessageBox(Window* owner, std::string_view text, std::string_view caption,
+                          std::string_view detail) override;
   void Beep() override;
   std::optional<std::string> ChooseFile(std::string_view title, std::string_view filter) override;
   std::optional<std::string> ChooseSaveFile(std::string_view title,
@@ -145,6 +148,8 @@ class HeadlessDesktop final : public Desktop {
  private:
   std::optional<std::string> Choose(DesktopEvent::Kind kind, std::string_view title,
                                     std::string_view filter);
+  // Answers the box from the script and keeps it in the transcript.
+  Answer ShowMessageBox(DesktopEvent event);
 
   std::vector<DesktopEvent> transcript_;
   std::deque<Answer> answers_;

@@ -162,6 +162,8 @@ struct FailureCase {
   // A port that does not open returns before the flag is cleared; with the
   // port closed the flag has no effect on the lines.
   bool detected_after;
+  // Beside the text: why, as the ports said it ("" when they said nothing).
+  const char* detail;
 };
 
 class PortChangeFails : public ::testing::TestWithParam<FailureCase> {};
@@ -189,6 +191,7 @@ TEST_P(PortChangeFails, ReportsAndKeepsTheNewPortSelected) {
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_EQ(boxes[0].owner, res::kMainWindowTemplate);
   EXPECT_EQ(boxes[0].buttons, ui::Buttons::kOk);
+  EXPECT_EQ(boxes[0].detail, c.detail);
   EXPECT_TRUE(enabled_during_box);
   EXPECT_EQ(text_during_box, " ");
   EXPECT_EQ(f.rig.main().Text(res::kStatusField), " ");
@@ -201,9 +204,11 @@ TEST_P(PortChangeFails, ReportsAndKeepsTheNewPortSelected) {
 
 INSTANTIATE_TEST_SUITE_P(Ports, PortChangeFails,
                          ::testing::Values(FailureCase{"NoLoopBack", TwoPortRig::kCom3, true,
-                                                       "No Adaptor found at COM3\n", true, false},
+                                                       "No Adaptor found at COM3\n", true, false,
+                                                       ""},
                                            FailureCase{"NoDevice", res::kPortCom1Item + 3, false,
-                                                       "COM-Init-Error!", false, true}),
+                                                       "COM-Init-Error!", false, true,
+                                                       "COM4: nothing is plugged in"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(End, StoresThePortAndClosesIt) {

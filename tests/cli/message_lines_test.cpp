@@ -113,6 +113,27 @@ TEST(Questions, OkBoxesAreNeverAskedAndResultBoxesAreLeftToTheCommand) {
   EXPECT_EQ(left, "n") << "an OK box read the user's input";
 }
 
+// Why a port failed goes on an indented line of its own after the box's line.
+TEST(MessageLines, ADetailFollowsOnAnIndentedLine) {
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  cli::Environment env{in, out, err};
+  cli::MessagePrinter printer(env, false);
+  ui::HeadlessDesktop desktop;
+  desktop.SetAnswerer(printer.AsAnswerer());
+  desktop.DetailedMessageBox(nullptr, "COM-Init-Error!", "Error",
+                             "/dev/ttyUSB0 does not exist:\nis the cable plugged in?");
+  desktop.DetailedMessageBox(nullptr, "No Adaptor found at COM3\n", "Error", "");
+  EXPECT_EQ(err.str(),
+            "Error: COM-Init-Error!\n"
+            "  /dev/ttyUSB0 does not exist: is the cable plugged in?\n"
+            "Error: No Adaptor found at COM3\n");
+  ASSERT_EQ(desktop.MessageBoxes().size(), 2u);
+  EXPECT_EQ(desktop.MessageBoxes()[0].detail,
+            "/dev/ttyUSB0 does not exist:\nis the cable plugged in?");
+}
+
 TEST(PortChoice, AFailedPortChoiceIsShownAsItsLineAndRefused) {
   {
     testing::CliRig rig;  // the adapter sits on COM1; COM3 does not open

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -49,6 +50,8 @@ struct SeenBox {
   bool seen = false;
   QString caption;
   QString text;
+  QString informative;  // the detail under the text
+  QPixmap picture;      // the box as it was drawn
   QWidget* parent = nullptr;
   Qt::TextFormat format = Qt::AutoText;
   QMessageBox::StandardButtons buttons;
@@ -77,6 +80,8 @@ class BoxWatcher {
       box_.seen = true;
       box_.caption = message->windowTitle();
       box_.text = message->text();
+      box_.informative = message->informativeText();
+      box_.picture = message->grab();
       box_.parent = message->parentWidget();
       box_.format = message->textFormat();
       box_.buttons = message->standardButtons();

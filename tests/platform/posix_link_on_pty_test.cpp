@@ -1,8 +1,13 @@
 // The link on the real serial backend, over a pty: what a user sees when
 // the chosen port is no adapter, is missing or is no terminal.
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <string>
+#include <string_view>
 
 #include "link/link.h"
 #include "platform/posix_serial_ports.h"
@@ -19,7 +24,9 @@ class QuietHost final : public link::LinkHost {
  public:
   void DriverAccessFailed() override { ++driver_failures; }
   void WhileWaiting() override {}
+  void ExplainPortFailure(std::string_view why) override { reason = why; }
   int driver_failures = 0;
+  std::string reason;
 };
 
 class LinkOnPty : public ::testing::Test {
@@ -74,23 +81,58 @@ TEST_F(LinkOnPty, FailureTexts) {
     const char* com_name;
     const char* text;
     bool opened;  // a port that did not open leaves AdapterDetected as it was
+    std::string device;  // named in the reason
+    const char* reason;  // what the reason says
   };
   const Case cases[] = {
-      {"COM3", "No Adaptor found at COM3\n", true},  // DSR never follows DTR on a pty
-      {"COM4", "COM-Init-Error!", false},            // missing device
-      {"COM5", "COM-Init-Error!", false},            // not a terminal
-      {"COM9", "COM-Init-Error!", false},            // no COM name of ours
+      // DSR never follows DTR on a pty: it has no modem lines.
+      {"COM3", "No Adaptor found at COM3\n", true, pty_.slave_path(),
+       "is not a serial port with modem lines"},
+      {"COM4", "COM-Init-Error!", false, dir_.File("no-such-device"), "does not exist"},
+      {"COM5", "COM-Init-Error!", false, dir_.File("plain-file"), "is not a serial port"},
+      {"COM9", "COM-Init-Error!", false, "COM9", "the ports are COM1 to COM8"},
   };
   for (const Case& c : cases) {
     link::Link& link = LinkOn(c.com_name);
     state_.adapter_detected = true;
     error_text_.clear();
+    host_.reason.clear();
     EXPECT_EQ(link.DetectAdapter(), 1) << c.com_name;
     EXPECT_EQ(error_text_, c.text) << c.com_name;
     EXPECT_EQ(state_.port_open, c.opened) << c.com_name;
     EXPECT_EQ(state_.adapter_detected, !c.opened) << c.com_name;
+    EXPECT_EQ(host_.reason.rfind(c.device, 0), 0u) << host_.reason;
+    EXPECT_NE(host_.reason.find(c.reason), std::string::npos) << host_.reason;
     link.ClosePort();
   }
+}
+
+// Another program holds the device: the reason names it, as /proc tells.
+TEST_F(LinkOnPty, PortInUseNamesTheProgramThatHoldsIt) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    testing::RawFd held(pty_.slave_path());
+    const char done = held.get() >= 0 && ::flock(held.get(), LOCK_EX) == 0 ? 1 : 0;
+    static_cast<void>(::write(ready[1], &done, 1));
+    ::pause();
+    ::_exit(0);
+  }
+  char done = 0;
+  ASSERT_EQ(::read(ready[0], &done, 1), 1);
+  ASSERT_EQ(done, 1);
+  link::Link& link = LinkOn("COM3");
+  EXPECT_EQ(link.OpenPort(), 1);
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(error_text_, "COM-Init-Error!");
+  EXPECT_NE(host_.reason.find("is in use by"), std::string::npos) << host_.reason;
+  EXPECT_NE(host_.reason.find("(pid " + std::to_string(holder) + ")"), std::string::npos)
+      << host_.reason;
 }
 
 TEST_F(LinkOnPty, MissingDeviceLeavesThePortClosed) {

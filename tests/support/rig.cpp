@@ -6,7 +6,7 @@ namespace orv::testing {
 
 Rig::Rig(RigOptions options)
     : options_(std::move(options)),
-      second_ports_(options_.real_ports),
+      second_ports_(options_.real_ports != nullptr ? options_.real_ports : &unplugged_),
       machine_(options_.model, sim::TimeBase::kVirtual, options_.adapter_port, &second_ports_) {
   if (options_.parallel_adapter) machine_.AttachParallelAdapter();
   if (!options_.second_adapter_port.empty()) {

@@ -36,12 +36,16 @@ struct RigOptions {
 };
 
 // The ports with nothing emulated on them, in place of the real ones: each
-// Open is recorded and fails.
+// Open is recorded and fails, with kUnpluggedReason after the COM name.
+inline constexpr std::string_view kUnpluggedReason = ": nothing is plugged in";
 class UnpluggedPorts final : public platform::SerialPorts {
  public:
   std::unique_ptr<platform::SerialPort> Open(std::string_view com_name) override {
     asked.emplace_back(com_name);
     return nullptr;
+  }
+  std::string OpenFailure() const override {
+    return asked.empty() ? std::string() : asked.back() + std::string(kUnpluggedReason);
   }
   std::vector<std::string> asked;
 };
@@ -67,14 +71,15 @@ class Rig {
   ui::HeadlessWindow& main() { return *main_; }
   const TempDir& dir() const { return dir_; }
   std::string SetupFilePath() const { return dir_.File("dediriv.cfg"); }
-  // The COM names the program tried to open that no emulated adapter serves.
+  // The COM names the program tried to open that no emulated adapter serves
+  // (without real_ports).
   const std::vector<std::string>& unplugged_opens() const { return unplugged_.asked; }
 
  private:
   RigOptions options_;
   TempDir dir_;
   UnpluggedPorts unplugged_;
-  sim::EmulatedSerialPorts second_ports_{&unplugged_};
+  sim::EmulatedSerialPorts second_ports_;
   sim::SimulatedMachine machine_;
   std::unique_ptr<sim::Controller> second_controller_;
   std::unique_ptr<sim::SerialAdapter> second_adapter_;
