@@ -112,14 +112,27 @@ void SysfsTree::AddUsbSerial(const UsbSerialSpec& spec) {
   }
 }
 
+namespace {
+
+// The PNP device of a real UART, or the platform device of the placeholders.
+std::string UartDevice(const std::string& tty, int type) {
+  return type != 0 ? "/devices/pnp0/00:0" + tty.substr(tty.size() - 1)
+                   : std::string("/devices/platform/serial8250");
+}
+
+}  // namespace
+
+std::string SysfsTree::UartTtyDevpath(const std::string& tty, int type) {
+  return UartDevice(tty, type) + "/tty/" + tty;
+}
+
 void SysfsTree::AddUart(const std::string& tty, int type, const std::string& io_port, int irq) {
   const bool real = type != 0;
-  const std::string device = real ? "/devices/pnp0/00:0" + tty.substr(tty.size() - 1)
-                                  : std::string("/devices/platform/serial8250");
+  const std::string device = UartDevice(tty, type);
   Link(device, "subsystem", real ? "../../../bus/pnp" : "../../../bus/platform");
   Link(device, "driver",
        real ? DriverTarget("pnp", "serial") : DriverTarget("platform", "serial8250"));
-  const std::string tty_devpath = device + "/tty/" + tty;
+  const std::string tty_devpath = UartTtyDevpath(tty, type);
   TtyLinks(tty_devpath, tty, "../../../" + device.substr(device.rfind('/') + 1));
   Attribute(tty_devpath, "type", std::to_string(type));
   Attribute(tty_devpath, "port", io_port);

@@ -35,6 +35,9 @@ class SysfsTree {
   // The tty's own directory below the sysfs root, "/devices/.../tty/ttyUSB0".
   static std::string UsbTtyDevpath(const UsbSerialSpec& spec);
 
+  // The same for a UART that AddUart lays out.
+  static std::string UartTtyDevpath(const std::string& tty, int type);
+
   void AddUsbSerial(const UsbSerialSpec& spec);
   // A 16550-family UART on the PNP bus (`type` 4 is a 16550A), or with
   // `type` 0 one of the placeholders below the serial8250 platform device.

@@ -1,6 +1,7 @@
-// The real POSIX serial backend on a USB-serial device node with modem
-// lines: a settings Read through /dev/ttyUSB0 goes to the controller as it
-// goes through the emulator's own port.
+// The real POSIX serial backend on device nodes with modem lines: a
+// settings Read through a USB-serial /dev/ttyUSB0 or a 16550's node goes to
+// the controller as it goes through the emulator's own port, on the line
+// backend the device's driver in sysfs chooses.
 #include <gtest/gtest.h>
 
 #include "resources/control_ids.h"
@@ -33,23 +34,67 @@ ReadResult ReadOn(testing::Rig& rig) {
   return result;
 }
 
+// The Read on the emulator's own port, on the native backend.
+struct Reference {
+  Reference() : rig(Options()) {
+    rig.OpenMainWindow();
+    result = ReadOn(rig);
+  }
+  static testing::RigOptions Options() {
+    testing::RigOptions options;
+    options.model = ReadyController("type21.json");
+    return options;
+  }
+  testing::Rig rig;
+  ReadResult result;
+};
+
 TEST(PosixPortOnTty, NativeReadMatchesTheEmulatorsOwnPort) {
-  const sim::ControllerModel model = ReadyController("type21.json");
-  testing::RigOptions on_emulator;
-  on_emulator.model = model;
-  testing::Rig reference(on_emulator);
-  reference.OpenMainWindow();
-  const ReadResult expected = ReadOn(reference);
+  Reference reference;
+  const ReadResult& expected = reference.result;
   ASSERT_TRUE(expected.boxes.empty());
   ASSERT_FALSE(expected.traffic.empty());
 
-  testing::TtyRig tty(model);
+  testing::TtyRig tty(Reference::Options().model);
   ASSERT_TRUE(tty.ok()) << tty.error();
   EXPECT_EQ(ReadOn(tty.rig()), expected);
   // Every line change and status read was a modem ioctl on the node, and
   // each one reached the adapter.
   EXPECT_EQ(tty.tty().modem_ioctls(), tty.rig().adapter().accesses());
-  EXPECT_EQ(tty.rig().adapter().accesses(), reference.adapter().accesses());
+  EXPECT_EQ(tty.rig().adapter().accesses(), reference.rig.adapter().accesses());
+}
+
+// With the line mode on auto, the device's kernel driver picks the backend:
+// USB-serial drivers the lean one (a line call only where a level changes,
+// no delay polls), a 16550 the native one; an option forces lean anyway.
+// Every backend gives the native wire, messages and form.
+TEST(PosixPortOnTty, TheDriverInSysfsChoosesTheLineBackend) {
+  struct Case {
+    const char* what;
+    testing::TtyDevice device;
+    link::LineMode mode;
+    bool lean;
+  };
+  const Case cases[] = {
+      {"CH340", testing::UsbTty(testing::Ch340Cable()), link::LineMode::kAuto, true},
+      {"FT232R as a tty", testing::UsbTty(testing::Ft232rCable()), link::LineMode::kAuto, true},
+      {"16550", testing::Uart16550Tty(), link::LineMode::kAuto, false},
+      {"16550, lean forced", testing::Uart16550Tty(), link::LineMode::kLeanTty, true},
+  };
+  Reference reference;
+  const std::uint64_t native_accesses = reference.rig.adapter().accesses();
+  for (const Case& c : cases) {
+    testing::TtyRig tty(Reference::Options().model, c.device, {c.mode});
+    ASSERT_TRUE(tty.ok()) << c.what << ": " << tty.error();
+    EXPECT_EQ(ReadOn(tty.rig()), reference.result) << c.what;
+    const std::uint64_t accesses = tty.rig().adapter().accesses();
+    EXPECT_EQ(tty.tty().modem_ioctls(), accesses) << c.what;
+    if (c.lean) {
+      EXPECT_LT(accesses * 5, native_accesses) << c.what;  // 2831 against 41408 here
+    } else {
+      EXPECT_EQ(accesses, native_accesses) << c.what;
+    }
+  }
 }
 
 }  // namespace
