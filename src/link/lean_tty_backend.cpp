@@ -7,6 +7,7 @@ using platform::LineEscape;
 
 void LeanTtyBackend::Run(std::span<const LineStep> steps, std::vector<int>& samples) {
   bool sampled = false;
+  first_rise_of_run_ = true;
   for (const LineStep& step : steps) {
     switch (step.kind) {
       case Kind::kDataOut:
@@ -53,7 +54,7 @@ void LeanTtyBackend::Hold(int units) {
 
 void LeanTtyBackend::WaitOwed(bool settle) {
   std::uint64_t until = last_call_ns_ + static_cast<std::uint64_t>(owed_units_) * kMinDelayUnitNs;
-  if (settle && last_fall_ns_ + settle_ns_ > until) until = last_fall_ns_ + settle_ns_;
+  if (settle && settle_from_ns_ + settle_ns_ > until) until = settle_from_ns_ + settle_ns_;
   const std::uint64_t now = clock_.NowNs();
   if (now < until) clock_.SleepForNs(until - now);
 }
@@ -83,7 +84,8 @@ void LeanTtyBackend::IssuePending() {
     state_.port->Escape(rts != 0 ? LineEscape::kSetRts : LineEscape::kClrRts);
   }
   CallMade();
-  if (rts_changes && rts == 0) last_fall_ns_ = last_call_ns_;
+  if (rts == 0 || (rts_changes && first_rise_of_run_)) settle_from_ns_ = last_call_ns_;
+  if (rts_changes && rts != 0) first_rise_of_run_ = false;
   dtr_ = dtr;
   rts_ = rts;
   owed_units_ = after;

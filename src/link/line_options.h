@@ -16,8 +16,8 @@ enum class LineMode {
 
 struct LineOptions {
   LineMode mode = LineMode::kAuto;
-  // The lean backend's wait between the last falling clock and a sample;
-  // unset: the driver's own (see PortLineMode).
+  // The lean backend's wait between a change of data-in and a sample (see
+  // link/lean_tty_backend.h); unset: the driver's own (see PortLineMode).
   std::optional<std::uint64_t> status_settle_ns = std::nullopt;
 };
 

@@ -23,7 +23,7 @@ void SystemTickCounter::SleepUntilTick(std::uint32_t tick) {
   const std::uint32_t ahead = tick - static_cast<std::uint32_t>(now_ns / kNsPerMs);
   if (ahead == 0 || ahead >= kHalfRange) return;
   const std::uint64_t tick_ns = (now_ns / kNsPerMs + ahead) * kNsPerMs;
-  if (tick_ns > now_ns + kWakeMarginNs) SleepUntilNs(tick_ns - kWakeMarginNs);
+  SleepUntilNs(tick_ns);
 }
 
 void SystemTickCounter::SleepForNs(std::uint64_t ns) {

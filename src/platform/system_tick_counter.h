@@ -1,5 +1,8 @@
 // The system's millisecond tick counter and monotonic clock. Sleeps are the
-// system's (an absolute-time sleep where there is one).
+// system's (an absolute-time sleep where there is one). SleepUntilTick sleeps
+// to the start of the tick itself: waking a little early to spin the rest
+// would cost more processor time than the system's wake-up latency (tens of
+// microseconds) costs wall time.
 #pragma once
 
 #include "platform/tick_counter.h"
@@ -17,9 +20,5 @@ class SystemTickCounter final : public TickCounter {
   // Sleeps until NowNs reads `deadline_ns`; one file per system.
   static void SleepUntilNs(std::uint64_t deadline_ns);
 };
-
-// How far before a tick SleepUntilTick wakes, to absorb the system's
-// wake-up latency; the rest of the wait is spun.
-inline constexpr std::uint64_t kWakeMarginNs = 150'000;
 
 }  // namespace orv::platform

@@ -11,9 +11,9 @@ class TickCounter {
   virtual ~TickCounter() = default;
   // Milliseconds since some start; wraps around modulo 2^32.
   virtual std::uint32_t NowMs() = 0;
-  // Sleeps until shortly before NowMs reads `tick`, so that the caller
-  // spins at most the end of the tick before it; returns at once when
-  // `tick` is not ahead (a tick more than 2^31 ms ahead counts as passed).
+  // Sleeps until NowMs reads `tick` (a caller that finds it not there yet
+  // spins the rest); returns at once when `tick` is not ahead (a tick more
+  // than 2^31 ms ahead counts as passed).
   virtual void SleepUntilTick(std::uint32_t tick) = 0;
   // A monotonic clock in nanoseconds, for holds shorter than a tick.
   virtual std::uint64_t NowNs() = 0;

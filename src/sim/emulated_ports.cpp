@@ -34,12 +34,12 @@ PortModel NativePortModel() { return {}; }
 
 PortModel UsbSerialPortModel(std::uint32_t call_ms) {
   constexpr std::uint64_t kNsPerMs = 1'000'000;
-  return {"ch341-uart", call_ms * kNsPerMs, kUsbStatusReportNs};
+  return {"ch341-uart", call_ms * kNsPerMs, 0, kUsbStatusReportNs};
 }
 
-void SerialAdapter::ChargeCall() {
-  if (model_.call_ns > 0) {
-    clock_.Spend(model_.call_ns);
+void SerialAdapter::ChargeCall(std::uint64_t ns) {
+  if (ns > 0) {
+    clock_.Spend(ns);
   } else {
     clock_.ChargePortAccess();
   }
@@ -77,7 +77,7 @@ std::uint32_t SerialAdapter::ReportedStatus(std::uint32_t live) {
 }
 
 void SerialAdapter::Escape(LineEscape escape) {
-  ChargeCall();
+  ChargeCall(model_.call_ns);
   ++escapes_;
   switch (escape) {
     case LineEscape::kSetDtr: dtr_ = 1; break;
@@ -93,7 +93,7 @@ void SerialAdapter::Escape(LineEscape escape) {
 }
 
 void SerialAdapter::SetLines(int dtr, int rts) {
-  ChargeCall();
+  ChargeCall(model_.call_ns);
   ++escapes_;
   // Both lines change in one transfer; which one the controller sees first
   // is not known. The emulator takes the worse order: the clock first, so a
@@ -109,7 +109,7 @@ void SerialAdapter::SetLines(int dtr, int rts) {
 }
 
 std::uint32_t SerialAdapter::ModemStatus() {
-  ChargeCall();
+  ChargeCall(model_.status_read_ns);
   ++status_reads_;
   const std::uint32_t status = ReportedStatus(LiveStatus());
   Record(LineEvent::Kind::kStatusRead, LineEscape::kClrDtr, status);

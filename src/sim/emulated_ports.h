@@ -27,9 +27,11 @@ struct PortFaults {
 struct PortModel {
   // What the port reports as its kernel driver.
   std::string driver = "serial8250";
-  // What one line call or status read costs; 0: a native port access (the
-  // clock's port access cost).
+  // What one line change costs; 0: a native port access (the clock's port
+  // access cost).
   std::uint64_t call_ns = 0;
+  // What one status read costs, the same way.
+  std::uint64_t status_read_ns = 0;
   // A status read sees the modem status as it stood this long ago (the
   // driver's copy of the chip's last interrupt report).
   std::uint64_t status_delay_ns = 0;
@@ -37,8 +39,9 @@ struct PortModel {
 
 // A 16550 UART on the mainboard.
 PortModel NativePortModel();
-// A CH340 USB-serial cable: every call costs `call_ms` (a USB transfer),
-// the modem status arrives in interrupt reports.
+// A CH340 USB-serial cable: every line change costs `call_ms` (a USB
+// control transfer); a status read costs no transfer, as the driver answers
+// it from its copy of the chip's interrupt reports, which lags behind.
 PortModel UsbSerialPortModel(std::uint32_t call_ms = 1);
 // The interrupt-report delay of UsbSerialPortModel.
 inline constexpr std::uint64_t kUsbStatusReportNs = 1'000'000;
@@ -93,7 +96,7 @@ class SerialAdapter {
   void SetLines(int dtr, int rts);
   std::uint32_t ModemStatus();
   void Notify();
-  void ChargeCall();
+  void ChargeCall(std::uint64_t ns);
   void Record(LineEvent::Kind kind, platform::LineEscape escape, std::uint32_t status);
   // The modem status as the lines and the controller give it now.
   std::uint32_t LiveStatus();

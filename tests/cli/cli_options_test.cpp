@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "cli/cli_rig.h"
+#include "cli/cli.h"
 #include "cli/exit_codes.h"
 
 namespace orv {
@@ -39,6 +41,12 @@ TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
       {{"--simulate", "COM3=", "read"}, "no controller file after COM3="},
       {{"--simulate", "COM3", "--port", "COM2", "read"}, "name two ports"},
       {{"--start-directory", "/no/such/directory", "read"}, "--start-directory"},
+      {{"--line-backend", "fast", "read"}, "--line-backend"},
+      {{"--status-settle-us", "soon", "read"}, "--status-settle-us"},
+      {{"--simulate-adapter", "usb-serial", "read"}, "need --simulate"},
+      {{"--simulate", "--simulate-adapter", "usb-serial:0", "read"}, "MS from 1 to 1000"},
+      {{"--simulate", "--simulate-adapter", "usb", "read"}, "native or usb-serial[:MS]"},
+      {{"--simulate", "--simulate-clock", "fast", "read"}, "system or virtual"},
       {{"write"}, "FILE"},
       {{"write", "--set", "control_speed=51"}, "'control_speed': 51 is out of range 1..50"},
       {{"write", "--set", "startup_power=0"}, "'startup_power': 0 is out of range 1..50"},
@@ -140,6 +148,31 @@ TEST(CliOptions, SimulateComNameRunsOnThatPort) {
     EXPECT_EQ(result.exit_code, cli::kExitOk) << result.err;
     EXPECT_NE(result.out.find("Version/Typ"), std::string::npos) << result.out;
     EXPECT_EQ(rig.SetupFileBytes(), "COM3");
+  }
+}
+
+// The program's own emulator on virtual time: the Read is as on a native
+// port, and the emulated time it took is told on standard error.
+TEST(CliOptions, SimulateClockVirtualPrintsTheEmulatedTime) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir.File("dediriv.cfg"), "COM1");
+  std::string native_out;
+  for (const char* adapter : {"native", "usb-serial:2"}) {
+    SCOPED_TRACE(adapter);
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    cli::Environment env{in, out, err};
+    const int exit_code = cli::RunCommandLine(
+        {"orventa", "--start-directory", dir.path(), "--simulate", "--simulate-adapter", adapter,
+         "--simulate-clock", "virtual", "read"},
+        env);
+    EXPECT_EQ(exit_code, cli::kExitOk) << err.str();
+    EXPECT_NE(out.str().find("Version/Typ"), std::string::npos) << out.str();
+    if (native_out.empty()) native_out = out.str();
+    EXPECT_EQ(out.str(), native_out);
+    EXPECT_TRUE(err.str().starts_with("orventa: emulated time ")) << err.str();
+    EXPECT_TRUE(err.str().ends_with(" s\n")) << err.str();
   }
 }
 

@@ -40,7 +40,6 @@ const std::vector<Backend> kBackends = {
     {"lean tty chosen by the driver", kUsbSerial, {}},
     {"lean tty at 2 ms per call", {sim::SimulatedAdapter::Kind::kUsbSerial, 2}, {}},
     {"lean tty forced on a native port", kNativePort, {"--line-backend", "lean-tty"}},
-    {"lean tty without settle time", kUsbSerial, {"--status-settle-us", "0"}},
 };
 
 // A command run against a controller.
@@ -221,6 +220,11 @@ struct PlantedFault {
 TEST(BackendEquivalence, APlantedFaultInABackendShowsOnTheWire) {
   const Scenario& read = kScenarios.front();
   const Trace native = RunScenario(read, kNativePort, {});
+  // No settle time on a cable whose status lags: a sample right after the
+  // first rising clock of a byte sees data-in from before the reply.
+  const Scenario& write = kScenarios[1];
+  EXPECT_NE(RunScenario(write, kUsbSerial, {"--status-settle-us", "0"}),
+            RunScenario(write, kNativePort, {}));
   for (const PlantedFault& fault : {PlantedFault{"merged rising edge", MergeDataIntoRisingClock},
                                     PlantedFault{"sample one step early", SampleOneStepEarly}}) {
     SCOPED_TRACE(fault.name);
