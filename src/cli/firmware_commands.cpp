@@ -62,7 +62,9 @@ class UpdateCommand final : public Command {
                 SuccessSignal::BeepAndStatus("OK"))
             .worked;
     if (!updated) return kExitFailed;
-    context.env().out << "updated: " << file_ << '\n';
+    // The window cuts the name after ".upd": the file loaded may not be the
+    // one named.
+    context.env().out << "updated: " << session->app().update_file().state().update_path << '\n';
     return kExitOk;
   }
 

@@ -188,13 +188,20 @@ int UpdateFile::CheckUpdateFile(int controller_type) {
   }
   std::fseek(file.get(), kSeedWordOffset, SEEK_SET);
   std::uint32_t word = 0;
-  while (ReadWord(file.get(), &word) && word != kEndWord) {
+  // A file that never ends (a device, a runaway file) stops at the length
+  // no real update file reaches, and fails.
+  bool ended = false;
+  for (std::size_t offset = kSeedWordOffset; offset < kMaxUpdateFileBytes; offset += 4) {
+    if (!ReadWord(file.get(), &word) || word == kEndWord) {
+      ended = true;
+      break;
+    }
     sum += static_cast<std::uint32_t>(NibbleSum(word));
   }
   file.reset();
 
   // A file too short to hold its check and seed words never passes.
-  if (header_read && sum == expected) return 0;
+  if (header_read && ended && sum == expected) return 0;
   desktop_.MessageBox(nullptr, "wrong file, code12!", "ERROR:", ui::Buttons::kOk);
   return 1;
 }

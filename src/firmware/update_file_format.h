@@ -49,6 +49,11 @@ inline constexpr std::size_t kRecordLineChars = 80;  // with its terminator
 inline constexpr std::size_t kRecordLineMeaningful = 9;
 
 inline constexpr std::size_t kFlashPageBytes = 64;
+// The boot loader selects pages by one byte: no real update file holds more
+// records than bytes below it (256 pages of 64 bytes), plus the end record.
+inline constexpr std::size_t kLoadableFlashBytes = 256 * kFlashPageBytes;
+inline constexpr std::size_t kMaxUpdateFileBytes =
+    kHeaderBytes + (kLoadableFlashBytes + 1) * kRecordBytes;
 
 // The type key of a controller type; other types keep the key last chosen.
 inline constexpr bool TypeKeyFor(int controller_type, std::uint32_t* key) {

@@ -1,6 +1,7 @@
 #include "shell/text_format.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -57,7 +58,10 @@ std::optional<float> ScanFloat(std::string_view text, int width) {
     if (exponent_end > exponent) end = exponent_end;
   }
   const std::string number(field.substr(0, end));
-  return std::strtof(number.c_str(), nullptr);
+  // Too large for a float: no number rather than an infinite value.
+  const float value = std::strtof(number.c_str(), nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 std::string CommaToPoint(std::string_view text) {

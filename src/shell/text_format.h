@@ -19,7 +19,7 @@ std::string FormatFloat(const char* format, double value);
 std::optional<int> ScanInt(std::string_view text, int width);
 // sscanf("%<width>f") into a single-precision float, decimal numbers only
 // (no "nan", "inf" or hexadecimal); nullopt when the text does not begin
-// with one.
+// with one, or with one too large for a float.
 std::optional<float> ScanFloat(std::string_view text, int width);
 
 // The first ',' becomes '.', so a decimal comma reads as a point.

@@ -294,6 +294,17 @@ TEST(CliEndToEnd, UpdateWithYesLoadsTheFile) {
   EXPECT_EQ(result.err, "Warning!: Start Update? [OK: --yes]\n");
 }
 
+TEST(CliEndToEnd, UpdateReportsTheFileItLoaded) {
+  // The name is cut after ".upd": choosing the backup loads the file itself.
+  CliRig rig;
+  const std::string file = PlainUpdate(rig);
+  const std::string backup = rig.WriteFile("V2105_2105.upd.bak", "0000:00AA\n");
+  const CliResult result = rig.Run({"update", backup, "--yes"});
+  EXPECT_EQ(result.exit_code, cli::kExitOk) << result.err;
+  EXPECT_EQ(result.out, "updated: " + file + "\n");
+  EXPECT_EQ(rig.controller().boot_loader().flash()[0], 0xC0);
+}
+
 TEST(CliEndToEnd, UpdateWithoutTerminalOrYesIsCancelledAtTheQuestion) {
   CliRig rig;
   const std::string file = PlainUpdate(rig);

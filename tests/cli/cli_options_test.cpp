@@ -88,6 +88,7 @@ TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
       {{"rpm", "--poles", "0"}, "--poles"},
       {{"rpm", "--poles", "100"}, "--poles"},
       {{"rpm", "--ratio", "0"}, "--ratio"},
+      {{"rpm", "--ratio", "223E5222"}, "--ratio"},
       {{"rpm", "--rotor-speed", "0"}, "--rotor-speed"},
       {{"rpm", "--rotor-speed", "3000", "--p", "11"}, "--p: 11"},
       {{"rpm", "--rotor-speed", "3000", "--i", "0"}, "--i: 0"},
@@ -177,11 +178,25 @@ TEST(CliOptions, SimulateClockVirtualPrintsTheEmulatedTime) {
 }
 
 TEST(CliOptions, UnreadableControllerFileIsBadInput) {
-  CliRig rig;
-  const std::string file = rig.WriteFile("controller.json", "{\"cells\": [");
-  const CliResult result = rig.Run({"--simulate", file, "read"});
-  EXPECT_EQ(result.exit_code, cli::kExitUsage);
-  EXPECT_NE(result.err.find("--simulate " + file), std::string::npos) << result.err;
+  struct Case {
+    const char* text;
+    const char* named;  // the field the message names
+  };
+  const Case cases[] = {
+      {"{\"cells\": [", "not a JSON object"},
+      {"{\"name\": 5}", "\"name\""},
+      {"{\"setup_mode_at_start\": \"yes\"}", "\"setup_mode_at_start\""},
+      {"{\"avr\": {\"signature\": 3}}", "\"signature\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CliRig rig;
+    const std::string file = rig.WriteFile("controller.json", c.text);
+    const CliResult result = rig.Run({"--simulate", file, "read"});
+    EXPECT_EQ(result.exit_code, cli::kExitUsage);
+    EXPECT_NE(result.err.find("--simulate " + file), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+  }
 }
 
 }  // namespace

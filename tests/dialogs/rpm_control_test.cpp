@@ -423,6 +423,10 @@ TEST(RpmControl, SaveInputChecksThePoleCountAndStoresTheMotorData) {
        "14\0\0"
        "1.00"s,
        "   1"},
+      {"14", "223E5222", nullptr,
+       "14\0\0"
+       "1.00"s,
+       "   1"},
       {"14", "1.5e1", nullptr,
        "14\0\0"
        "15.00"s,

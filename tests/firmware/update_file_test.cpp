@@ -320,6 +320,22 @@ TEST(CheckUpdateFile, ShortOrMissingFilesFail) {
   EXPECT_EQ(file.state().update_path, rig.File("V2005.upd"));
 }
 
+TEST(CheckUpdateFile, FileLongerThanAnyFlashFails) {
+  // One record for each byte below the boot loader is the most a real file
+  // holds; one more and the check stops reading, whatever the sum.
+  UpdateRig rig;
+  UpdateFile& file = File(rig);
+  for (const auto& [bytes, result] : {std::pair{0x4000, 0}, std::pair{0x4001, 1}}) {
+    SCOPED_TRACE(bytes);
+    file.state().update_path =
+        rig.Write("V2005.upd", firmware::PackScrambled(testing::TestImage(0, bytes), 0x20));
+    rig.desktop().ClearTranscript();
+    EXPECT_EQ(file.CheckUpdateFile(0x20), result);
+    EXPECT_EQ(rig.Boxes(), result == 0 ? std::vector<std::string>{}
+                                       : std::vector<std::string>{"ERROR:|wrong file, code12!"});
+  }
+}
+
 TEST(CheckUpdateFile, TypeKeyKeepsItsValueForOtherTypes) {
   UpdateRig rig;
   UpdateFile& file = File(rig);

@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{MotorField("xx", "abc"), 2, 1.0f, MotorField(" 2", "1.00")},
                       FieldCase{MotorField(" 8", "2,5"), 8, 2.0f, MotorField(" 8", "2.00")},
                       FieldCase{MotorField("12", "nan"), 12, 1.0f, MotorField("12", "1.00")},
+                      // Too large for a float: no number, not infinity.
+                      FieldCase{MotorField("12", "223E5222"), 12, 1.0f, MotorField("12", "1.00")},
                       FieldCase{MotorField("10", "3.14159265"), 10, 3.1415926f,
                                 MotorField("10", "3.14")},
                       FieldCase{" 4", 4, 1.0f, MotorField(" 4", "1.00")}));
