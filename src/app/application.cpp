@@ -25,6 +25,7 @@ Application::Application(const platform::Platform& platform, ui::Desktop& deskto
       update_file_(state_.update, desktop, setup_file_, state_.shell.start_directory),
       firmware_update_(shell_, protocol_, update_file_, state_.form, *platform.ticks),
       main_window_(*this) {
+  link_.SetStopSource(options_.stop_source);
   // Start-up: how the parallel port can be reached.
   state_.link.direct_port_io = platform.direct_port_io;
   state_.link.port_driver_available = !platform.direct_port_io && platform.port_io != nullptr;

@@ -38,6 +38,8 @@ struct AppOptions {
   std::string first_run_port;
   // How serial lines are driven.
   link::LineOptions line_options;
+  // Asks running commands to stop (the command line's signals); none: never.
+  link::StopSource* stop_source = nullptr;
 };
 
 // The program-wide state record; each module owns its part.

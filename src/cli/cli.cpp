@@ -7,6 +7,7 @@
 #include "cli/command.h"
 #include "cli/exit_codes.h"
 #include "cli/link_options.h"
+#include "link/stop_request.h"
 #include "platform/com_mapping.h"
 #include "platform/ftdi_ports.h"
 #include "platform/port_config.h"
@@ -145,7 +146,14 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
   if (command == nullptr) return kExitUsage;
 
   Context context(env, options);
-  const int exit_code = command->Run(context);
+  bool stopped_at_once = false;
+  int exit_code = kExitFailed;
+  try {
+    exit_code = command->Run(context);
+  } catch (const link::StoppedNow&) {
+    stopped_at_once = true;
+  }
+  exit_code = context.Finish(exit_code, stopped_at_once);
   context.ReportEmulatedTime();
   return exit_code;
 }

@@ -30,6 +30,11 @@ void Context::ReportEmulatedTime() {
   env_.err << "orventa: emulated time " << seconds << " s\n";
 }
 
+int Context::Finish(int exit_code, bool stopped_at_once) {
+  if (!session_ || !(stopped_at_once || session_->StopAsked())) return exit_code;
+  return session_->EndStopped(stopped_at_once);
+}
+
 std::vector<std::unique_ptr<Command>> AllCommands() {
   std::vector<std::unique_ptr<Command>> commands;
   commands.push_back(MakeReadCommand());

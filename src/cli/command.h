@@ -32,6 +32,9 @@ class Context {
   // Ends the session; on an emulator on virtual time, prints how long the
   // command took in emulated time on standard error.
   void ReportEmulatedTime();
+  // The exit code of a run that ended with `exit_code`: the signal's when
+  // one came, after the stop's account (see Session::EndStopped).
+  int Finish(int exit_code, bool stopped_at_once);
 
  private:
   Environment& env_;

@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "cli/stop_signals.h"
 #include "link/link.h"
 #include "platform/platform.h"
 #include "platform/serial_devices.h"
@@ -31,6 +32,8 @@ struct Environment {
   std::string ports_config = {};
   // Where `orventa ports` looks for the serial devices.
   platform::SysfsRoots sysfs = {};
+  // SIGINT and SIGTERM as the run sees them; null: none reach it.
+  const StopSignals* stop_signals = nullptr;
 };
 
 }  // namespace orv::cli

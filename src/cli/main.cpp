@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "cli/stop_signals.h"
 #include "platform/port_config.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
   env.err_is_terminal = ::isatty(STDERR_FILENO) == 1;
   env.ports_config =
       orv::platform::PortConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  env.stop_signals = &orv::cli::InstallStopSignals();
   return orv::cli::RunCommandLine(args, env);
 }

@@ -1,8 +1,10 @@
 #include "cli/session.h"
 
+#include <cstdio>
 #include <ostream>
 
 #include "cli/machine.h"
+#include "link/stop_request.h"
 #include "resources/control_ids.h"
 #include "resources/main_window.h"
 
@@ -15,7 +17,8 @@ Session::Session(Environment& env, const CommonOptions& options, platform::Platf
       run_port_(options.simulate ? SimulationPort(options) : options.port),
       desktop_(headless_),
       printer_(env, options.yes),
-      progress_(env.err) {
+      progress_(env.err),
+      stop_(env.stop_signals) {
   headless_.SetAnswerer(printer_.AsAnswerer());
   printer_.SetBeforeLine([this] { progress_.Break(); });
   app::AppOptions app_options;
@@ -24,6 +27,7 @@ Session::Session(Environment& env, const CommonOptions& options, platform::Platf
   // the setup file it creates.
   if (options.simulate) app_options.first_run_port = run_port_;
   app_options.line_options = options.line_options;
+  app_options.stop_source = &stop_;
   app_ = std::make_unique<app::Application>(platform, desktop_, app_options);
   if (env.line_backend_factory) app_->link().SetPortBackendFactory(env.line_backend_factory);
 }
@@ -59,14 +63,27 @@ StepVerdict Session::Step(std::string_view what, const std::function<bool()>& ac
 
 StepVerdict Session::Step(std::string_view what, const std::function<bool()>& action,
                           const SuccessSignal& signal, const ui::HeadlessWindow& status_window) {
+  if (stop_.asked()) {
+    stop_.StepNotRun(what);
+    return StepVerdict{};
+  }
   StepWatch watch(headless_);
-  if (!action()) {
+  bool taken = false;
+  try {
+    taken = action();
+  } catch (const link::StoppedNow&) {
+    stop_.StepNotRun(std::string(what) + " (cut off)");
+    throw;
+  }
+  if (!taken) {
     Note("orventa: " + std::string(what) + ": the window does not take it (control disabled)");
     return StepVerdict{};
   }
   progress_.Break();
   StepVerdict verdict = Judge(watch.Events(), status_window.Text(kStatusField), signal);
-  if (verdict.worked || verdict.error_shown) return verdict;
+  if (verdict.worked) stop_.StepDone(what);
+  // A step the signal stopped has its account in the run's last line.
+  if (verdict.worked || verdict.error_shown || stop_.asked()) return verdict;
   if (verdict.cancelled) {
     Note("orventa: " + std::string(what) + ": cancelled");
   } else {
@@ -84,6 +101,17 @@ bool Session::ReadSettings() {
 void Session::ShowProgress() {
   if (!env_.err_is_terminal) return;
   desktop_.SetPaintHook([this] { progress_.Show(main_->Text(kStatusField)); });
+}
+
+int Session::EndStopped(bool at_once) {
+  std::remove(app_->update_file().TempFilePath().c_str());
+  link::Link& link = app_->link();
+  link.SetDataOut(0);
+  link.SetClock(0);
+  link.SetLinesIdle();
+  if (app_->state().link.port_open) link.ClosePort();
+  Note(stop_.Account(at_once));
+  return ExitCodeForSignal(stop_.signal());
 }
 
 void Session::Note(std::string_view line) {

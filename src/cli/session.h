@@ -24,6 +24,7 @@
 #include "cli/message_lines.h"
 #include "cli/outcome.h"
 #include "cli/progress.h"
+#include "cli/run_stop.h"
 #include "ui/headless.h"
 
 namespace orv::cli {
@@ -58,6 +59,13 @@ class Session {
   // Prints our own line, after a progress line has ended.
   void Note(std::string_view line);
 
+  // True once a stop signal came: no further step runs.
+  bool StopAsked() const { return stop_.asked(); }
+  // Ends a run that a signal stopped: removes the update's temporary file,
+  // leaves the lines idle, closes the port, prints what was and was not
+  // done; returns the exit code (130 for SIGINT, 143 for SIGTERM).
+  int EndStopped(bool at_once);
+
   Environment& env() { return env_; }
   app::Application& app() { return *app_; }
   ui::HeadlessDesktop& desktop() { return headless_; }
@@ -71,6 +79,7 @@ class Session {
   ForwardingDesktop desktop_;
   MessagePrinter printer_;
   ProgressLine progress_;
+  RunStop stop_;  // before app_: the application's logic polls it
   std::unique_ptr<app::Application> app_;
   ui::HeadlessWindow* main_ = nullptr;
 };

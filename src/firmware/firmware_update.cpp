@@ -193,9 +193,29 @@ void FirmwareUpdate::Update(UpdateFiles& files) {
   SendRecords(files, progress);
 }
 
+void FirmwareUpdate::RemoveTempFile() {
+  const std::string temp = update_file_.TempFilePath();
+  if (std::remove(temp.c_str()) != 0) std::remove(temp.c_str());
+}
+
+bool FirmwareUpdate::StoppedAtPage(UpdateFiles& files, int pages_written) {
+  if (!link_.StopAsked()) return false;
+  files.CloseAll();
+  RemoveTempFile();
+  link_.ReportStop(pages_written == 0 ? ""
+                                      : "update: " + std::to_string(pages_written) +
+                                            (pages_written == 1 ? " page" : " pages") + " written",
+                   pages_written == 0
+                       ? "update: nothing sent"
+                       : "update: the rest of the firmware; the controller needs the update again");
+  shell_.ClearStatusField();
+  return true;
+}
+
 void FirmwareUpdate::SendRecords(UpdateFiles& files, Progress& progress) {
   int current_page = -1;
   bool page_open = false;
+  int pages_written = 0;
   ShowInStatus("Updating...", true);
 
   while (update_file_.ReadUpdateLine(files) == 0) {
@@ -217,7 +237,11 @@ void FirmwareUpdate::SendRecords(UpdateFiles& files, Progress& progress) {
     const int page = record.address / static_cast<int>(kFlashPageBytes);
     const int offset = record.address % static_cast<int>(kFlashPageBytes);
     if (page != current_page) {
-      if (page_open && boot_.BootWritePage(current_page) != 0) return ReadWriteError();
+      if (page_open) {
+        if (boot_.BootWritePage(current_page) != 0) return ReadWriteError();
+        ++pages_written;
+      }
+      if (StoppedAtPage(files, pages_written)) return;
       // One byte names the page: a higher one would load its bytes into the
       // page of its low byte, so it is never selected.
       if (page > kHighestPage) return ReadWriteError();
@@ -234,8 +258,7 @@ void FirmwareUpdate::SendRecords(UpdateFiles& files, Progress& progress) {
   }
 
   files.CloseAll();
-  const std::string temp = update_file_.TempFilePath();
-  if (std::remove(temp.c_str()) != 0) std::remove(temp.c_str());
+  RemoveTempFile();
   if (current_page == -1) {
     shell_.SetStatusField(" ");
     Message("file error 4 !");

@@ -45,6 +45,11 @@ class FirmwareUpdate {
   void Update(UpdateFiles& files);
   void SendRecords(UpdateFiles& files, Progress& progress);
   void ReadWriteError();
+  void RemoveTempFile();
+  // After a page written (or before the first): when a stop was asked,
+  // closes the files, removes the temporary file, reports how far the
+  // update came and returns true.
+  bool StoppedAtPage(UpdateFiles& files, int pages_written);
 
   shell::Shell& shell_;
   protocol::SetupProtocol& protocol_;

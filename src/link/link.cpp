@@ -73,7 +73,9 @@ int Link::ReadDataIn() {
   return samples_.empty() ? 0 : samples_.front();
 }
 
-void Link::Poll() { backend().Poll(); }
+void Link::Poll() {
+  backend().Poll();
+}
 
 void Link::WriteParallel() {
   native_.WriteParallel();
@@ -202,6 +204,7 @@ int Link::PortFailed(std::string text) {
 }
 
 void Link::WaitMs(std::uint32_t ms) {
+  if (stop_ != nullptr && stop_->Requested() == StopRequest::kNow) throw StoppedNow{};
   backend().Flush();
   platform::TickCounter& ticks = *platform_.ticks;
   const std::uint32_t t0 = ticks.NowMs();

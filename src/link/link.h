@@ -19,6 +19,7 @@
 #include "link/link_host.h"
 #include "link/link_state.h"
 #include "link/native_line_backend.h"
+#include "link/stop_request.h"
 #include "platform/platform.h"
 
 namespace orv::link {
@@ -32,6 +33,16 @@ class Link {
        LinkHost& host);
 
   LinkState& state() { return state_; }
+
+  // Who may ask the running command to stop; none by default. Every wait
+  // throws StoppedNow once it asks to stop at once.
+  void SetStopSource(StopSource* source) { stop_ = source; }
+  // True once a stop was asked: a command stops at its next safe point.
+  bool StopAsked() const { return stop_ != nullptr && stop_->Requested() != StopRequest::kNone; }
+  // A command that stopped at its safe point says what it did and did not.
+  void ReportStop(std::string_view done, std::string_view not_done) {
+    if (stop_ != nullptr) stop_->Stopped(done, not_done);
+  }
 
   // Line driver, through the line backend. On a serial port that is not
   // open these do nothing.
@@ -105,6 +116,7 @@ class Link {
   std::vector<LineStep> steps_;
   std::vector<int> samples_;
   std::uint32_t last_host_call_ = 0;
+  StopSource* stop_ = nullptr;
 };
 
 }  // namespace orv::link

@@ -82,6 +82,18 @@ bool InPowerRange(std::optional<int> value) {
   return value && *value >= kMinPower && *value <= kMaxPower;
 }
 
+// "cells 18, 11 written" for cells [from, to); "" when there are none.
+std::string CellList(std::string_view head, const std::vector<SettingsWriter::CellWrite>& cells,
+                     std::size_t from, std::size_t to, std::string_view tail) {
+  if (from >= to) return {};
+  std::string text(head);
+  for (std::size_t i = from; i < to; ++i) {
+    if (i > from) text += ", ";
+    text += std::to_string(cells[i].cell);
+  }
+  return text + std::string(tail);
+}
+
 }  // namespace
 
 void SettingsWriter::RefuseOwned(ui::Window& window, const char* text) {
@@ -130,7 +142,7 @@ void SettingsWriter::WriteSettings(ui::Window& window, Block target) {
     shell_.ReportFailure();
     return;
   }
-  if (WriteCells(window, target, values) != 0) {
+  if (WriteCells(CellsToWrite(window, target, values)) != 0) {
     ClearStatusField(window);
     return;
   }
@@ -288,14 +300,14 @@ bool SettingsWriter::TakeValues(ui::Window& window, Block target, CellValues& va
   return true;
 }
 
-int SettingsWriter::WriteCells(ui::Window& window, Block target, const CellValues& values) {
+std::vector<SettingsWriter::CellWrite> SettingsWriter::CellsToWrite(
+    ui::Window& window, Block target, const CellValues& values) const {
   const bool main = target == Block::kMain;
-  auto write = [this](int cell, int value) { return protocol_.WriteCell(cell, value); };
   auto checked = [&window](int id) { return window.IsItemChecked(id); };
+  std::vector<CellWrite> cells;
 
-  if (values.timing_code && write(BlockCell(target, Slot::kTimingCode), *values.timing_code)) {
-    return 1;
-  }
+  if (values.timing_code)
+    cells.push_back({BlockCell(target, Slot::kTimingCode), *values.timing_code});
   int option = 0;
   if (values.timing_by_hand) option |= kOptionTimingByHand;
   if (main && checked(kForwardReverseCheck)) option |= kOptionForwardReverse;
@@ -304,30 +316,40 @@ int SettingsWriter::WriteCells(ui::Window& window, Block target, const CellValue
   if (main) {
     const bool rpm_control = checked(kRpmControlCheck);
     if (rpm_control) option |= kOptionRpmControl;
-    if (write(kRpmControlMarkerCell, rpm_control ? kRpmControlMarker : 0)) return 1;
+    cells.push_back({kRpmControlMarkerCell, rpm_control ? kRpmControlMarker : 0});
   }
   if (values.brake != kBrakeOffItem) option |= kOptionBrake;
   if (checked(kBlockedMotorCheck)) option |= kOptionBlockedMotor;
-  if (write(BlockCell(target, Slot::kOptionByte), option)) return 1;
-  if (write(BlockCell(target, Slot::kBrake), values.brake)) return 1;
-  if (main && write(kControlSpeedCell, values.control_speed)) return 1;
-  if (write(BlockCell(target, Slot::kChoppingCode), values.chopping_code)) return 1;
-  if (write(BlockCell(target, Slot::kLowVoltageMode), values.low_voltage_mode)) return 1;
-  if (write(BlockCell(target, Slot::kCutoffThreshold), form_.cutoff_threshold)) return 1;
-  if (write(BlockCell(target, Slot::kOvertemp),
-            checked(kOvertempCheck) ? kOvertempOn : kOvertempOff)) {
-    return 1;
-  }
-  if (write(BlockCell(target, Slot::kStartupPower), values.startup_power)) return 1;
-  if (!main) return 0;
+  cells.push_back({BlockCell(target, Slot::kOptionByte), option});
+  cells.push_back({BlockCell(target, Slot::kBrake), values.brake});
+  if (main) cells.push_back({kControlSpeedCell, values.control_speed});
+  cells.push_back({BlockCell(target, Slot::kChoppingCode), values.chopping_code});
+  cells.push_back({BlockCell(target, Slot::kLowVoltageMode), values.low_voltage_mode});
+  cells.push_back({BlockCell(target, Slot::kCutoffThreshold), form_.cutoff_threshold});
+  cells.push_back(
+      {BlockCell(target, Slot::kOvertemp), checked(kOvertempCheck) ? kOvertempOn : kOvertempOff});
+  cells.push_back({BlockCell(target, Slot::kStartupPower), values.startup_power});
+  if (!main) return cells;
 
-  if (write(kSignalToleranceCell, values.signal_tolerance)) return 1;
+  cells.push_back({kSignalToleranceCell, values.signal_tolerance});
   for (std::size_t i = 0; i < kCounterCells.size(); ++i) {
-    if (write(kCounterCells[i], values.counters[i])) return 1;
+    cells.push_back({kCounterCells[i], values.counters[i]});
   }
-  if ((form_.feature_byte & kFeatureBlockedMotor) != 0 &&
-      write(kBlockedCounterCell, values.blocked_counter)) {
-    return 1;
+  if ((form_.feature_byte & kFeatureBlockedMotor) != 0) {
+    cells.push_back({kBlockedCounterCell, values.blocked_counter});
+  }
+  return cells;
+}
+
+int SettingsWriter::WriteCells(const std::vector<CellWrite>& cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    // Between two cells is the Write's safe point: no cell is left half done.
+    if (protocol_.link().StopAsked()) {
+      protocol_.link().ReportStop(CellList("cells ", cells, 0, i, " written"),
+                                  CellList("cells ", cells, i, cells.size(), " not written"));
+      return 1;
+    }
+    if (protocol_.WriteCell(cells[i].cell, cells[i].value) != 0) return 1;
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "protocol/parameter_map.h"
 #include "protocol/setup_protocol.h"
@@ -22,6 +23,11 @@ class SettingsWriter {
   // Writes the form of `window` (the main window) to `target`. Shows its
   // outcome in the StatusField and in message boxes.
   void WriteSettings(ui::Window& window, protocol::Block target);
+
+  struct CellWrite {
+    int cell;
+    int value;
+  };
 
  private:
   // The cell values the form gives, taken and checked before anything is
@@ -46,8 +52,12 @@ class SettingsWriter {
   bool CheckRpmControl(ui::Window& window, int brake);
   bool SettleCutoffThreshold(ui::Window& window);
   bool TakeValues(ui::Window& window, protocol::Block target, CellValues& values);
-  // 0 when every cell was written; 1 after a failed WriteCell.
-  int WriteCells(ui::Window& window, protocol::Block target, const CellValues& values);
+  // The cells of the Write in wire order, with their values.
+  std::vector<CellWrite> CellsToWrite(ui::Window& window, protocol::Block target,
+                                      const CellValues& values) const;
+  // 0 when every cell was written; 1 after a failed WriteCell, or when a stop
+  // was asked (reported through the link) before the next cell.
+  int WriteCells(const std::vector<CellWrite>& cells);
 
   void RefuseOwned(ui::Window& window, const char* text);
   void RefuseUnowned(ui::Window& window, const char* text);

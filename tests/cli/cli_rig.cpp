@@ -7,8 +7,8 @@
 
 namespace orv::testing {
 
-CliRig::CliRig(sim::ControllerModel model, std::string setup_port,
-               const std::string& adapter_port, sim::SimulatedAdapter adapter)
+CliRig::CliRig(sim::ControllerModel model, std::string setup_port, const std::string& adapter_port,
+               sim::SimulatedAdapter adapter)
     : machine_(std::move(model), sim::TimeBase::kVirtual, adapter_port) {
   machine_.UseAdapter(adapter);
   if (!setup_port.empty()) WriteBytes(dir_.File("dediriv.cfg"), setup_port);
@@ -23,6 +23,7 @@ CliResult CliRig::Run(const CliRun& run) {
   env.err_is_terminal = run.terminal;
   env.platform = &machine_.platform();
   env.line_backend_factory = factory_;
+  env.stop_signals = run.signals;
   std::vector<std::string> args = {"orventa", "--start-directory", dir_.path()};
   args.insert(args.end(), run.args.begin(), run.args.end());
   CliResult result;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/stop_signals.h"
 #include "link/link.h"
 #include "sim/controller_file.h"
 #include "sim/simulated_machine.h"
@@ -20,9 +21,10 @@ struct CliResult {
 };
 
 struct CliRun {
-  std::vector<std::string> args;  // after the program's name
-  std::string input;              // what the user types
-  bool terminal = false;          // standard input and error are terminals
+  std::vector<std::string> args;              // after the program's name
+  std::string input;                          // what the user types
+  bool terminal = false;                      // standard input and error are terminals
+  const cli::StopSignals* signals = nullptr;  // none: no signal comes
 };
 
 class CliRig {
