@@ -73,9 +73,7 @@ int Link::ReadDataIn() {
   return samples_.empty() ? 0 : samples_.front();
 }
 
-void Link::Poll() {
-  backend().Poll();
-}
+void Link::Poll() { backend().Poll(); }
 
 void Link::WriteParallel() {
   native_.WriteParallel();
