@@ -6,13 +6,14 @@
 //   /dev/ttyUSB0  COM3  USB 0403:6001 FTDI FT232R USB UART, serial A50285BI, ..., can bit-bang
 //                       /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0
 //   COM2 is mapped to /dev/ttyUSB5: no such serial device
+//   COM4 is mapped to the FTDI chip 0403:6001 with serial "A50285BI", in bit-bang mode
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
 
 #include "cli/command.h"
 #include "cli/exit_codes.h"
-#include "platform/posix_serial_ports.h"
+#include "platform/ftdi_chip.h"
 #include "platform/serial_devices.h"
 
 namespace orv::cli {
@@ -92,6 +93,10 @@ class PortsCommand final : public Command {
       if (!platform::DescribeSerialDevice(path, env.sysfs)) {
         env.out << com_name << " is mapped to " << path << ": no such serial device\n";
       }
+    }
+    for (const auto& [com_name, selector] : context.options().ftdi_ports) {
+      env.out << com_name << " is mapped to the FTDI chip " << platform::FtdiSelectorText(selector)
+              << ", in bit-bang mode\n";
     }
     return kExitOk;
   }

@@ -52,7 +52,7 @@ TEST_F(PortsCommand, ListsDevicesWithTheirComNames) {
   tree_.AddUsbSerial(testing::Ch340Cable("ttyUSB1"));
   testing::WriteBytes(dir_.File("ports.conf"),
                       "COM3=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\n"
-                      "COM4=/dev/ttyUSB1\nCOM6=/dev/ttyUSB5\n");
+                      "COM4=/dev/ttyUSB1\nCOM6=/dev/ttyUSB5\nCOM7=ftdi:A50285BI\n");
   const PortsRun run = Run({"--port-device", "COM4=/dev/ttyUSB0", "ports"});
   EXPECT_EQ(run.exit_code, cli::kExitOk) << run.err;
   EXPECT_EQ(run.out,
@@ -63,7 +63,9 @@ TEST_F(PortsCommand, ListsDevicesWithTheirComNames) {
             "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\n"
             "/dev/ttyUSB1  -          USB 1a86:7523 USB Serial, driver ch341-uart\n"
             "                         /dev/serial/by-id/usb-1a86_USB_Serial-if00-port0\n"
-            "COM6 is mapped to /dev/ttyUSB5: no such serial device\n");
+            "COM6 is mapped to /dev/ttyUSB5: no such serial device\n"
+            "COM7 is mapped to the FTDI chip 0403:6001, 0403:6015 or 0403:6014 with serial "
+            "\"A50285BI\", in bit-bang mode\n");
 }
 
 TEST_F(PortsCommand, NoDevicesAndABrokenPortsConf) {
