@@ -2,6 +2,8 @@
 // a native serial port, on the virtual clock: the emulated time of each and
 // its ratio to native (goals: Read and Write <= 1.25, 8 KB update <= 1.3
 // at 1 ms per USB round trip), and the USB round trips and steps per byte.
+// The second argument gives the bus a time per packet (µs, 0: the bus
+// keeps up), to show what a busy full-speed bus would add.
 //
 //   ./build-release/bench/ftdi_bench
 //   ./build-release/bench/ftdi_bench --benchmark_filter=Read   (seconds)
@@ -37,11 +39,11 @@ struct Outcome {
 };
 
 // One command in a fresh program on a fresh emulated controller.
-Outcome Run(Command command, bool ft232r) {
+Outcome Run(Command command, bool ft232r, std::uint64_t packet_ns = 0) {
   BenchDir dir;
   dir.Write("dediriv.cfg", "COM1");
   sim::SimulatedMachine machine(sim::DefaultControllerModel(), sim::TimeBase::kVirtual);
-  if (ft232r) machine.AttachFt232r();
+  if (ft232r) machine.AttachFt232r({1'000'000, packet_ns, packet_ns});
   ui::HeadlessDesktop desktop;
   app::AppOptions options;
   options.start_directory = dir.path();
@@ -82,7 +84,7 @@ void BM_Ft232rAgainstNative(benchmark::State& state) {
   const auto command = static_cast<Command>(state.range(0));
   for (auto _ : state) {
     const Outcome native = Run(command, false);
-    const Outcome ftdi = Run(command, true);
+    const Outcome ftdi = Run(command, true, static_cast<std::uint64_t>(state.range(1)) * 1000);
     if (!native.ok || !ftdi.ok) state.SkipWithError("the command did not go through");
     state.SetIterationTime(ftdi.seconds);
     state.counters["native_s"] = native.seconds;
@@ -94,12 +96,13 @@ void BM_Ft232rAgainstNative(benchmark::State& state) {
         static_cast<double>(ftdi.steps) / static_cast<double>(ftdi.bytes);
   }
   const char* labels[] = {"settings Read (with restart)", "settings Write", "8 KB update"};
-  state.SetLabel(labels[state.range(0)]);
+  state.SetLabel(std::string(labels[state.range(0)]) +
+                 (state.range(1) != 0 ? ", bus-limited" : ""));
 }
 BENCHMARK(BM_Ft232rAgainstNative)
-    ->Arg(static_cast<int>(Command::kRead))
-    ->Arg(static_cast<int>(Command::kWrite))
-    ->Arg(static_cast<int>(Command::kUpdate8K))
+    ->ArgsProduct({{static_cast<int>(Command::kRead), static_cast<int>(Command::kWrite),
+                    static_cast<int>(Command::kUpdate8K)},
+                   {0, 50}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -14,7 +14,8 @@ void AddLinkOptions(CLI::App& app, CommonOptions& options) {
                  "lean-tty: wait this long after a falling clock before reading data-in "
                  "(default 2000 on ch341, pl2303 and cdc_acm, else 0)");
   app.add_option("--simulate-adapter", options.simulate_adapter,
-                 "With --simulate: the cable, native or usb-serial[:MS] (MS ms per line call)");
+                 "With --simulate: the cable, native, usb-serial[:MS] (MS ms per line call) or "
+                 "ft232r[:MS] (MS ms per USB round trip)");
   app.add_option("--simulate-clock", options.simulate_clock,
                  "With --simulate: system, or virtual (emulated time, printed at the end)");
 }
@@ -39,7 +40,8 @@ std::string CheckLinkOptions(CommonOptions& options) {
     options.simulated_adapter = *adapter;
   }
   if (!options.simulate_clock.empty()) {
-    const std::optional<sim::SimulatedClock> clock = sim::ParseSimulatedClock(options.simulate_clock);
+    const std::optional<sim::SimulatedClock> clock =
+        sim::ParseSimulatedClock(options.simulate_clock);
     if (!clock) return "--simulate-clock: expected system or virtual";
     options.simulated_clock = *clock;
   }

@@ -23,7 +23,9 @@ class RealMachine final : public Machine {
   explicit RealMachine(const CommonOptions& options)
       : serial_ports_(platform::OpenSystemSerialPorts(options.devices)),
         port_io_(platform::OpenSystemPortIo()),
-        ftdi_ports_(ftdi_chips_, options.ftdi_ports, options.devices) {
+        // --line-backend other than auto keeps a mapped FTDI tty a tty.
+        ftdi_ports_(ftdi_chips_, options.ftdi_ports, options.devices,
+                    options.line_options.mode == link::LineMode::kAuto) {
     platform_.serial_ports = serial_ports_.get();
     platform_.ftdi_ports = &ftdi_ports_;
     platform_.port_io = port_io_.get();
@@ -42,8 +44,7 @@ class RealMachine final : public Machine {
 
 class EmulatedMachine final : public Machine {
  public:
-  EmulatedMachine(sim::ControllerModel model, const std::string& port,
-                  const CommonOptions& options)
+  EmulatedMachine(sim::ControllerModel model, const std::string& port, const CommonOptions& options)
       : machine_(std::move(model),
                  options.simulated_clock == sim::SimulatedClock::kVirtual ? sim::TimeBase::kVirtual
                                                                           : sim::TimeBase::kSystem,

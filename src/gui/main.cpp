@@ -2,7 +2,7 @@
 //
 //   orventa-setup [--simulate COMn[=controller.json]] [--port-device COMn=DEVICE]...
 //                 [--start-directory DIR] [--line-backend auto|native|lean-tty]
-//                 [--status-settle-us US] [--simulate-adapter native|usb-serial[:MS]]
+//                 [--status-settle-us US] [--simulate-adapter native|usb-serial[:MS]|ft232r[:MS]]
 //                 [--simulate-clock system|virtual] [--version] [--help]
 //
 // --simulate puts the emulated adapter and controller on COMn (the default
@@ -27,9 +27,9 @@
 #include <string_view>
 
 #include "app/application.h"
-#include "link/line_options.h"
 #include "gui/qt_desktop.h"
 #include "gui/qt_window.h"
+#include "link/line_options.h"
 #include "platform/ftdi_ports.h"
 #include "platform/port_config.h"
 #include "platform/system_ftdi_chips.h"
@@ -101,7 +101,7 @@ std::optional<int> ParseOptions(Options* options) {
       QStringLiteral("US"));
   const QCommandLineOption simulate_adapter(
       QStringLiteral("simulate-adapter"),
-      QStringLiteral("With --simulate: the cable, native or usb-serial[:MS]."),
+      QStringLiteral("With --simulate: the cable, native, usb-serial[:MS] or ft232r[:MS]."),
       QStringLiteral("CABLE"));
   const QCommandLineOption simulate_clock(
       QStringLiteral("simulate-clock"),
@@ -223,7 +223,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::PortIo> parallel = platform::OpenSystemPortIo();
   platform::SystemTickCounter ticks;
   platform::SystemFtdiChips ftdi_chips;
-  const platform::FtdiPorts ftdi_ports(ftdi_chips, options.ftdi_ports, options.port_devices);
+  // --line-backend other than auto keeps a mapped FTDI tty a tty.
+  const platform::FtdiPorts ftdi_ports(ftdi_chips, options.ftdi_ports, options.port_devices,
+                                       options.line_options.mode == link::LineMode::kAuto);
   platform::Platform real_platform;
   real_platform.ftdi_ports = &ftdi_ports;
   real_platform.serial_ports = real_ports.get();

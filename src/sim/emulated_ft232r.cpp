@@ -153,6 +153,7 @@ void EmulatedFt232r::Drive(std::uint64_t t_ns) {
   if (before.clock == 0 && after.clock == 1) {
     data_at_rising_clock_.push_back(before.data == after.data ? after.data : kDataChangedAtEdge);
   }
+  if (recording_) lines_seen_.push_back(after);
   controller_.OnLines(after, t_ns);
 }
 

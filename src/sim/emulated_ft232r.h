@@ -69,7 +69,8 @@ class EmulatedFt232r final : public platform::FtdiChips {
   // What the controller saw at each rising clock edge: data out, or
   // kDataChangedAtEdge when data out changed in the same step.
   const std::vector<int>& data_at_rising_clock() const { return data_at_rising_clock_; }
-  // When each change of the output pins reached them, from RecordPins(true) on.
+  // When each change of the output pins reached them, and the lines the
+  // controller saw after each, from RecordPins(true) on.
   struct PinChange {
     std::uint64_t t_ns = 0;
     std::uint8_t pins = 0;
@@ -77,8 +78,10 @@ class EmulatedFt232r final : public platform::FtdiChips {
   void RecordPins(bool on) {
     recording_ = on;
     pin_changes_.clear();
+    lines_seen_.clear();
   }
   const std::vector<PinChange>& pin_changes() const { return pin_changes_; }
+  const std::vector<PcLines>& lines_seen() const { return lines_seen_; }
 
  private:
   friend class Ft232rHandle;
@@ -113,6 +116,7 @@ class EmulatedFt232r final : public platform::FtdiChips {
   std::vector<int> data_at_rising_clock_;
   bool recording_ = false;
   std::vector<PinChange> pin_changes_;
+  std::vector<PcLines> lines_seen_;
 };
 
 }  // namespace orv::sim

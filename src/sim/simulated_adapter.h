@@ -1,6 +1,7 @@
 // Which emulated adapter cable the program talks to, as the user names it:
-// "native" (a mainboard RS-232 port) or "usb-serial[:MS]" (a USB-serial
-// cable whose every line call costs MS ms, 1 by default).
+// "native" (a mainboard RS-232 port), "usb-serial[:MS]" (a USB-serial
+// cable whose every line call costs MS ms, 1 by default) or "ft232r[:MS]"
+// (an FTDI FT232R cable in bit-bang mode, MS ms per USB round trip).
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,10 @@
 namespace orv::sim {
 
 struct SimulatedAdapter {
-  enum class Kind { kNative, kUsbSerial };
+  enum class Kind { kNative, kUsbSerial, kFt232r };
   Kind kind = Kind::kNative;
-  std::uint32_t call_ms = 1;  // kUsbSerial: what one line call costs
+  // kUsbSerial: what one line call costs; kFt232r: one USB round trip.
+  std::uint32_t call_ms = 1;
 };
 
 // The adapter `word` names, or nullopt with a one-line reason in `*error`.

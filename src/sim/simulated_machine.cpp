@@ -36,6 +36,12 @@ void SimulatedMachine::UseAdapter(const SimulatedAdapter& adapter) {
     case SimulatedAdapter::Kind::kUsbSerial:
       serial_adapter_.SetPortModel(UsbSerialPortModel(adapter.call_ms));
       break;
+    case SimulatedAdapter::Kind::kFt232r: {
+      Ft232rCosts costs;
+      costs.round_trip_ns = std::uint64_t{adapter.call_ms} * 1'000'000;
+      AttachFt232r(costs);
+      break;
+    }
   }
 }
 

@@ -31,7 +31,8 @@ class SimulatedMachine {
   // Serves the COM name through an FT232R cable in bit-bang mode, with the
   // same controller, instead of the serial adapter.
   void AttachFt232r(Ft232rCosts costs = {});
-  // Makes the serial adapter's port behave like `adapter`.
+  // Makes the COM name's cable behave like `adapter`: the serial adapter's
+  // port, or an FT232R cable in its place.
   void UseAdapter(const SimulatedAdapter& adapter);
 
   platform::Platform& platform() { return platform_; }

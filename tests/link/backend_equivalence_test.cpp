@@ -8,6 +8,7 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "cli/cli_rig.h"
 #include "link/lean_tty_backend.h"
 #include "link/line_backend.h"
+#include "platform/ftdi_ports.h"
 #include "sim/controller.h"
+#include "sim/emulated_ft232r.h"
 #include "sim/simulated_adapter.h"
 
 namespace orv {
@@ -35,11 +38,14 @@ struct Backend {
 
 const sim::SimulatedAdapter kNativePort{};
 const sim::SimulatedAdapter kUsbSerial{sim::SimulatedAdapter::Kind::kUsbSerial, 1};
+const sim::SimulatedAdapter kFt232r{sim::SimulatedAdapter::Kind::kFt232r, 1};
 
 const std::vector<Backend> kBackends = {
     {"lean tty chosen by the driver", kUsbSerial, {}},
     {"lean tty at 2 ms per call", {sim::SimulatedAdapter::Kind::kUsbSerial, 2}, {}},
     {"lean tty forced on a native port", kNativePort, {"--line-backend", "lean-tty"}},
+    {"FT232R bit-bang", kFt232r, {}},
+    {"FT232R bit-bang at 2 ms per round trip", {sim::SimulatedAdapter::Kind::kFt232r, 2}, {}},
 };
 
 // A command run against a controller.
@@ -50,7 +56,10 @@ struct Scenario {
 };
 
 const std::vector<Scenario> kScenarios = {
-    {"read", nullptr, [](CliRig&) { return std::vector<std::string>{"read", "--json"}; }},
+    {"read", nullptr,
+     [](CliRig&) {
+       return std::vector<std::string>{"read", "--json"};
+     }},
     {"write", nullptr,
      [](CliRig&) {
        return std::vector<std::string>{"write", "--set", "startup_power=30", "--set", "timing=30"};
@@ -83,23 +92,32 @@ struct Trace {
   bool operator==(const Trace&) const = default;
 };
 
+// Changes what the machine's ports lead to before the command runs.
+using Rewire = std::function<void(sim::SimulatedMachine&)>;
+
 Trace RunScenario(const Scenario& scenario, const sim::SimulatedAdapter& adapter,
                   const std::vector<std::string>& options,
-                  link::Link::PortBackendFactory factory = nullptr) {
+                  link::Link::PortBackendFactory factory = nullptr,
+                  const Rewire& rewire = nullptr) {
   sim::ControllerModel model = sim::DefaultControllerModel();
   if (scenario.prepare) scenario.prepare(model);
   CliRig rig(model, "COM1", "COM1", adapter);
   rig.SetLineBackendFactory(std::move(factory));
+  if (rewire) rewire(rig.machine());
   std::vector<std::string> args = options;
   const std::vector<std::string> command = scenario.args(rig);
   args.insert(args.end(), command.begin(), command.end());
   rig.adapter().RecordLines(true);
+  sim::EmulatedFt232r* ft232r = rig.machine().ft232r();
+  if (ft232r != nullptr) ft232r->RecordPins(true);
   const CliResult result = rig.Run(args);
 
   Trace trace;
   sim::PcLines before;
   bool first = true;
-  for (const sim::PcLines& lines : rig.adapter().lines_seen()) {
+  // The controller sits behind whichever cable the machine has.
+  for (const sim::PcLines& lines :
+       ft232r != nullptr ? ft232r->lines_seen() : rig.adapter().lines_seen()) {
     if (!first && before.clock == 0 && lines.clock == 1) {
       trace.data_at_rising_clock.push_back(lines.data);
     }
@@ -235,6 +253,109 @@ TEST(BackendEquivalence, APlantedFaultInABackendShowsOnTheWire) {
                                       return std::vector<LineStep>(s.begin(), s.end());
                                     }));
     EXPECT_EQ(clean, native);
+  }
+}
+
+// An FT232R cable with a fault planted between the bit-bang backend and the
+// chip, in the pin bytes it is sent or the samples it gives back.
+enum class PinFault {
+  kMergedRisingEdge,          // data out changes only with the rising clock
+  kSampleBeforeFallingClock,  // each sample as it stood before the last falling clock
+  kSampleOnePinStepEarly,     // each sample a step (333 ns) early: harmless
+};
+
+class FaultyChip final : public platform::FtdiChip {
+ public:
+  FaultyChip(std::unique_ptr<platform::FtdiChip> chip, PinFault fault)
+      : chip_(std::move(chip)), fault_(fault) {}
+  bool Reset() override { return chip_->Reset(); }
+  bool SetLatencyTimer(std::uint8_t ms) override { return chip_->SetLatencyTimer(ms); }
+  bool EnterSyncBitBang(std::uint8_t mask) override { return chip_->EnterSyncBitBang(mask); }
+  bool SetStepRate(std::uint32_t rate) override { return chip_->SetStepRate(rate); }
+  bool LeaveBitBang() override { return chip_->LeaveBitBang(); }
+  std::string ErrorText() const override { return chip_->ErrorText(); }
+
+  bool Transfer(std::span<const std::uint8_t> steps, std::span<std::uint8_t> samples) override {
+    using platform::kFtdiDtr;
+    using platform::kFtdiRts;  // low: clock high
+    std::vector<std::uint8_t> sent(steps.begin(), steps.end());
+    if (fault_ == PinFault::kMergedRisingEdge) {
+      for (std::uint8_t& step : sent) {
+        // While the clock stays low, data out keeps its level.
+        if ((step & kFtdiRts) != 0) {
+          step = static_cast<std::uint8_t>((step & ~kFtdiDtr) | (last_sent_ & kFtdiDtr));
+        }
+        last_sent_ = step;
+      }
+    }
+    std::vector<std::uint8_t> raw(samples.size());
+    if (!chip_->Transfer(sent, raw)) return false;
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+      switch (fault_) {
+        case PinFault::kMergedRisingEdge:
+          samples[k] = raw[k];
+          break;
+        case PinFault::kSampleOnePinStepEarly:
+          samples[k] = previous_;
+          previous_ = raw[k];
+          break;
+        case PinFault::kSampleBeforeFallingClock:
+          samples[k] = before_fall_;
+          if ((clock_pins_ & kFtdiRts) == 0 && (sent[k] & kFtdiRts) != 0) before_fall_ = raw[k];
+          clock_pins_ = sent[k];
+          break;
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::unique_ptr<platform::FtdiChip> chip_;
+  PinFault fault_;
+  std::uint8_t last_sent_ = 0xFF;
+  std::uint8_t previous_ = 0xFF;
+  std::uint8_t before_fall_ = 0xFF;
+  std::uint8_t clock_pins_ = 0xFF;
+};
+
+class FaultyChips final : public platform::FtdiChips {
+ public:
+  FaultyChips(platform::FtdiChips& chips, PinFault fault) : chips_(chips), fault_(fault) {}
+  std::unique_ptr<platform::FtdiChip> Open(const platform::FtdiSelector& selector,
+                                           std::string* error) override {
+    auto chip = chips_.Open(selector, error);
+    return chip ? std::make_unique<FaultyChip>(std::move(chip), fault_) : nullptr;
+  }
+
+ private:
+  platform::FtdiChips& chips_;
+  PinFault fault_;
+};
+
+TEST(BackendEquivalence, APlantedFaultInTheBitBangBackendShowsOnTheWire) {
+  const Scenario& read = kScenarios.front();
+  const Trace native = RunScenario(read, kNativePort, {});
+  struct Case {
+    const char* name;
+    PinFault fault;
+    bool shows;
+  };
+  // A sample one pin step early still reads the level the link held for
+  // two delay units: the holds leave that much room.
+  for (const Case& c :
+       {Case{"merged rising edge", PinFault::kMergedRisingEdge, true},
+        Case{"sample before the falling clock", PinFault::kSampleBeforeFallingClock, true},
+        Case{"sample one pin step early", PinFault::kSampleOnePinStepEarly, false}}) {
+    SCOPED_TRACE(c.name);
+    std::optional<FaultyChips> chips;
+    std::optional<platform::FtdiPorts> ports;
+    const Trace faulty =
+        RunScenario(read, kFt232r, {}, nullptr, [&](sim::SimulatedMachine& machine) {
+          chips.emplace(*machine.ft232r(), c.fault);
+          ports.emplace(*chips, std::map<std::string, platform::FtdiSelector>{{"COM1", {}}});
+          machine.platform().ftdi_ports = &*ports;
+        });
+    EXPECT_EQ(faulty != native, c.shows);
   }
 }
 
