@@ -45,7 +45,9 @@ TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
       {{"--status-settle-us", "soon", "read"}, "--status-settle-us"},
       {{"--simulate-adapter", "usb-serial", "read"}, "need --simulate"},
       {{"--simulate", "--simulate-adapter", "usb-serial:0", "read"}, "MS from 1 to 1000"},
-      {{"--simulate", "--simulate-adapter", "usb", "read"}, "native or usb-serial[:MS]"},
+      {{"--simulate", "--simulate-adapter", "usb", "read"},
+       "native, usb-serial[:MS] or ft232r[:MS]"},
+      {{"--simulate", "--simulate-adapter", "ft232r:0", "read"}, "ft232r:MS needs MS from 1"},
       {{"--simulate", "--simulate-clock", "fast", "read"}, "system or virtual"},
       {{"write"}, "FILE"},
       {{"write", "--set", "control_speed=51"}, "'control_speed': 51 is out of range 1..50"},
@@ -158,7 +160,7 @@ TEST(CliOptions, SimulateClockVirtualPrintsTheEmulatedTime) {
   testing::TempDir dir;
   testing::WriteBytes(dir.File("dediriv.cfg"), "COM1");
   std::string native_out;
-  for (const char* adapter : {"native", "usb-serial:2"}) {
+  for (const char* adapter : {"native", "usb-serial:2", "ft232r"}) {
     SCOPED_TRACE(adapter);
     std::istringstream in;
     std::ostringstream out;
