@@ -20,6 +20,7 @@ Application::Application(const platform::Platform& platform, ui::Desktop& deskto
       lock_functions_(shell_, protocol_, state_.form, state_.dialogs),
       log_file_(shell_, protocol_, state_.form),
       rpm_control_(shell_, protocol_, state_.form, state_.dialogs, setup_file_),
+      devices_(shell_, options_.devices),
       isp_(state_.isp, link_, shell_),
       chip_service_(isp_, protocol_, shell_),
       update_file_(state_.update, desktop, setup_file_, state_.shell.start_directory),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "dialogs/devices_dialog.h"
 #include "dialogs/dialogs_state.h"
 #include "dialogs/lock_functions.h"
 #include "dialogs/log_file.h"
@@ -40,6 +41,9 @@ struct AppOptions {
   link::LineOptions line_options;
   // Asks running commands to stop (the command line's signals); none: never.
   link::StopSource* stop_source = nullptr;
+  // What the Port menu's Devices dialog lists and where it keeps the
+  // mapping; without them it says so.
+  dialogs::DevicesSetup devices;
 };
 
 // The program-wide state record; each module owns its part.
@@ -78,6 +82,7 @@ class Application final : public link::LinkHost {
   dialogs::LockFunctionsDialog& lock_functions() { return lock_functions_; }
   dialogs::LogFileDialog& log_file() { return log_file_; }
   dialogs::RpmControlDialog& rpm_control() { return rpm_control_; }
+  dialogs::DevicesDialog& devices() { return devices_; }
   firmware::IspProgrammer& isp() { return isp_; }
   firmware::ChipService& chip_service() { return chip_service_; }
   firmware::UpdateFile& update_file() { return update_file_; }
@@ -105,6 +110,7 @@ class Application final : public link::LinkHost {
   dialogs::LockFunctionsDialog lock_functions_;
   dialogs::LogFileDialog log_file_;
   dialogs::RpmControlDialog rpm_control_;
+  dialogs::DevicesDialog devices_;
   firmware::IspProgrammer isp_;
   firmware::ChipService chip_service_;
   firmware::UpdateFile update_file_;

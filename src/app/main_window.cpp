@@ -65,6 +65,9 @@ void SelectPort(Application&, MainWindow& main, ui::Window& window, int id) {
 void Settings(Application& app, MainWindow&, ui::Window& window, int id) {
   app.settings_editor().OnCommand(window, id);
 }
+void Devices(Application& app, MainWindow&, ui::Window& window, int) {
+  app.devices().Open(window);
+}
 void SaveSettings(Application& app, MainWindow&, ui::Window& window, int) {
   app.settings_backup().Save(window);
 }
@@ -130,6 +133,7 @@ constexpr Route kRoutes[] = {
     {kControllerInfoItem, kControllerInfoItem, kTalks, ControllerInfo},
     {kSaveSettingsItem, kSaveSettingsItem, kLocal, SaveSettings},
     {kLoadSettingsItem, kLoadSettingsItem, kLocal, LoadSettings},
+    {kDevicesItem, kDevicesItem, kLocal, Devices},
 };
 
 std::string WorkingDirectory() {

@@ -23,6 +23,8 @@ FormComboBox::FormComboBox(bool sorted, QWidget* parent) : QComboBox(parent), so
   // typed text on Enter or focus-out stays exact (with a completer it would
   // ignore case and swap "HARD" for "hard").
   setCompleter(nullptr);
+  // A picked item shows from its start, like a text the program sets.
+  connect(this, &QComboBox::activated, edit, [edit] { edit->setCursorPosition(0); });
 }
 
 void FormComboBox::AddItem(const QString& text) {
@@ -51,6 +53,7 @@ void FormComboBox::Select(int index) {
   }
   setCurrentIndex(index);
   setEditText(itemText(index));
+  lineEdit()->setCursorPosition(0);
 }
 
 int FormComboBox::Selection() const {

@@ -2,7 +2,8 @@
 // selection rule: the selection is the item whose text the edit field holds
 // exactly, else none. The user may type any text: nothing is completed
 // inline, nothing is inserted, and Enter or leaving the field never swaps
-// the typed text for a similar item. Adding items never selects one.
+// the typed text for a similar item. Adding items never selects one. An
+// item selected or picked shows from its start.
 #pragma once
 
 #include <QComboBox>

@@ -32,6 +32,7 @@
 #include "link/line_options.h"
 #include "platform/ftdi_ports.h"
 #include "platform/port_config.h"
+#include "platform/serial_devices.h"
 #include "platform/system_ftdi_chips.h"
 #include "platform/system_ports.h"
 #include "platform/system_tick_counter.h"
@@ -258,6 +259,9 @@ int main(int argc, char** argv) {
   app_options.start_directory = options.start_directory;
   // A first run on the emulator selects its port, not a real default one.
   if (options.simulate_port) app_options.first_run_port = *options.simulate_port;
+  app_options.devices.config_path =
+      platform::PortConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  app_options.devices.list_devices = [] { return platform::ListSerialDevices(); };
   // The guide beside the program, then where the package installs it.
   const QString program_dir = QCoreApplication::applicationDirPath();
   app_options.help_directories.push_back(program_dir.toStdString());

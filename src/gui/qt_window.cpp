@@ -90,6 +90,10 @@ void QtWindow::BuildMenu() {
     }
     QMenu* menu = menu_bar_->addMenu(ToQt(entry.title));
     for (const resources::MenuItem& item : entry.items) {
+      if (item.id == 0) {
+        menu->addSeparator();
+        continue;
+      }
       QAction* action = menu->addAction(ToQt(item.text));
       action->setEnabled(!item.grayed);
       const int id = item.id;

@@ -14,6 +14,10 @@ HMENU BuildMenuBar(const resources::Menu& menu) {
     }
     HMENU drop_down = CreatePopupMenu();
     for (const resources::MenuItem& item : entry.items) {
+      if (item.id == 0) {
+        AppendMenuW(drop_down, MF_SEPARATOR, 0, nullptr);
+        continue;
+      }
       const UINT flags = MF_STRING | (item.grayed ? MF_GRAYED : MF_ENABLED);
       AppendMenuW(drop_down, flags, static_cast<UINT_PTR>(item.id), Widen(item.text).c_str());
     }
@@ -25,7 +29,7 @@ HMENU BuildMenuBar(const resources::Menu& menu) {
 bool IsDropDownItem(const resources::Menu& menu, int id) {
   for (const resources::MenuEntry& entry : menu.entries) {
     for (const resources::MenuItem& item : entry.items) {
-      if (item.id == id) return true;
+      if (item.id != 0 && item.id == id) return true;
     }
   }
   return false;

@@ -73,6 +73,7 @@ inline constexpr int kControllerInfoItem = 1240;
 // Items of our own, numbered after every id of the templates.
 inline constexpr int kSaveSettingsItem = 1300;
 inline constexpr int kLoadSettingsItem = 1301;
+inline constexpr int kDevicesItem = 1302;
 
 }  // namespace orv::res
 
@@ -90,6 +91,14 @@ inline constexpr int kLogReadButton = 1228;
 inline constexpr int kLogResetButton = 1183;
 inline constexpr int kLogWriteButton = 1229;
 inline constexpr int kLogDoneButton = 1;
+
+// Devices dialog (our own): a drop-down per COM name, COM1..COM8.
+inline constexpr int kDevicesDialogTemplate = 1310;
+inline constexpr int kDeviceCom1Combo = 1311;
+inline constexpr int kDeviceCom8Combo = 1318;
+inline constexpr int kDevicesFileLabel = 1319;
+inline constexpr int kDevicesSaveButton = 1320;
+inline constexpr int kDevicesCancelButton = 2;
 
 // RPM-Control dialog 1209.
 inline constexpr int kRpmPolesEdit = 1176;

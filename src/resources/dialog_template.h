@@ -55,11 +55,13 @@ struct Control {
   int radio_group = 0;
 };
 
+// An item of a drop-down; id 0 is a separator line.
 struct MenuItem {
   int id = 0;
   std::string_view text;
   bool grayed = false;
 };
+inline constexpr MenuItem kMenuSeparator{};
 
 // One entry of the menu bar: a drop-down with items, or a command of its own
 // on the bar itself (command_id != 0, no items).

@@ -121,6 +121,7 @@ constexpr MenuItem kPortItems[] = {
     {kPortCom1Item + 2, "COM3"}, {kPortCom1Item + 3, "COM4"},
     {kPortCom1Item + 4, "COM5"}, {kPortCom1Item + 5, "COM6"},
     {kPortCom1Item + 6, "COM7"}, {kPortCom1Item + 7, "COM8"},
+    kMenuSeparator,              {kDevicesItem, "Devices..."},
 };
 constexpr MenuItem kOptionItems[] = {
     {kLockFunctionsItem, "Lock Functions"},

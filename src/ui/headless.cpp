@@ -37,7 +37,7 @@ HeadlessWindow::HeadlessWindow(const resources::DialogTemplate& dialog,
     for (const resources::MenuEntry& entry : dialog.menu->entries) {
       if (entry.command_id != 0) bar_commands_[entry.command_id] = true;
       for (const resources::MenuItem& item : entry.items) {
-        menu_[item.id].grayed = item.grayed;
+        if (item.id != 0) menu_[item.id].grayed = item.grayed;
       }
     }
   }

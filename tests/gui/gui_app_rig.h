@@ -46,11 +46,12 @@ class PortsWithoutAdapter final : public platform::SerialPorts {
 // with nothing attached.
 class AppRig {
  public:
-  explicit AppRig(const std::string& adapter_port = "COM1")
+  explicit AppRig(const std::string& adapter_port = "COM1", dialogs::DevicesSetup devices = {})
       : machine_(sim::DefaultControllerModel(), sim::TimeBase::kVirtual, adapter_port,
                  &empty_ports_) {
     app::AppOptions options;
     options.start_directory = dir_.path().toStdString();
+    options.devices = std::move(devices);
     app_ = std::make_unique<app::Application>(machine_.platform(), desktop_, options);
     recorder_ = std::make_unique<RecordingHandler>(&app_->main_window_procedure());
   }

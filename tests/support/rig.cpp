@@ -19,6 +19,7 @@ Rig::Rig(RigOptions options)
   app_options.start_directory = options_.start_directory.value_or(dir_.path());
   app_options.first_run_port = options_.first_run_port;
   app_options.line_options = options_.line_options;
+  app_options.devices = options_.devices;
   app_ = std::make_unique<app::Application>(machine_.platform(), desktop_, app_options);
 }
 

@@ -33,6 +33,8 @@ struct RigOptions {
   std::optional<std::string> start_directory;
   // AppOptions::first_run_port.
   std::string first_run_port;
+  // AppOptions::devices.
+  dialogs::DevicesSetup devices;
 };
 
 // The ports with nothing emulated on them, in place of the real ones: each

@@ -1,0 +1,127 @@
+#include "dialogs/devices_dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/port_config.h"
+#include "resources/control_ids.h"
+#include "resources/devices_dialog.h"
+
+namespace orv::dialogs {
+namespace {
+
+using namespace orv::res;
+
+constexpr int kComNames = kDeviceCom8Combo - kDeviceCom1Combo + 1;
+constexpr const char* kStandardPort = "standard port";
+constexpr const char* kNotListed = "  (saved; not listed now)";
+constexpr const char* kErrorCaption = "Error";
+constexpr const char* kCannotList = "The serial devices cannot be listed on this system.";
+constexpr const char* kNoConfigFolder =
+    "There is no folder for the device mapping: set HOME or XDG_CONFIG_HOME.";
+
+std::string ComName(int index) {
+  return "COM" + std::to_string(index + 1);
+}
+
+// The path a mapping keeps: the by-id link where udev made one, as it
+// stays the same whichever USB socket the cable is in.
+std::string MappedPath(const platform::SerialDevice& device) {
+  return device.by_id.empty() ? device.path : device.by_id;
+}
+
+std::string Hex4(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04x", value & 0xFFFFu);
+  return text;
+}
+
+// "/dev/serial/by-id/usb-FTDI_...  FTDI FT232R USB UART, 0403:6001, A50285BI, bit-bang"
+std::string Describe(const platform::SerialDevice& device) {
+  std::string text = MappedPath(device) + "  ";
+  if (device.kind == platform::SerialDeviceKind::kNativeUart) {
+    text += "UART";
+    if (!device.io_port.empty()) text += " at " + device.io_port;
+    return text;
+  }
+  std::string name = device.manufacturer;
+  if (!device.product.empty()) name += (name.empty() ? "" : " ") + device.product;
+  if (!name.empty()) text += name + ", ";
+  text += Hex4(device.vendor_id) + ":" + Hex4(device.product_id);
+  if (!device.serial_number.empty()) text += ", " + device.serial_number;
+  if (device.can_bit_bang) text += ", bit-bang";
+  return text;
+}
+
+}  // namespace
+
+void DevicesDialog::Open(ui::Window& main) {
+  if (!setup_.list_devices) return shell_.Message(nullptr, kCannotList, kErrorCaption);
+  if (setup_.config_path.empty()) return shell_.Message(nullptr, kNoConfigFolder, kErrorCaption);
+  shell_.desktop().RunModal(resources::DevicesDialogTemplate(), &main, *this);
+}
+
+void DevicesDialog::OnInit(ui::Window& window) {
+  std::map<std::string, std::string> mapping;
+  std::string error;
+  // A broken file maps nothing; saving writes a sound one.
+  if (!platform::ReadPortConfig(setup_.config_path, &mapping, &error)) {
+    shell_.Message(nullptr, error, kErrorCaption);
+  }
+
+  choices_ = {""};
+  std::vector<std::string> texts = {kStandardPort};
+  for (const platform::SerialDevice& device : setup_.list_devices()) {
+    choices_.push_back(MappedPath(device));
+    texts.push_back(Describe(device));
+  }
+  for (int n = 0; n < kComNames; ++n) {
+    auto mapped = mapping.find(ComName(n));
+    if (mapped == mapping.end()) continue;
+    if (std::find(choices_.begin(), choices_.end(), mapped->second) != choices_.end()) continue;
+    choices_.push_back(mapped->second);
+    texts.push_back(mapped->second + kNotListed);
+  }
+
+  for (int n = 0; n < kComNames; ++n) {
+    const int combo = kDeviceCom1Combo + n;
+    for (const std::string& text : texts) window.ComboAdd(combo, text);
+    auto mapped = mapping.find(ComName(n));
+    const auto chosen = mapped == mapping.end()
+                            ? choices_.begin()
+                            : std::find(choices_.begin(), choices_.end(), mapped->second);
+    window.ComboSelect(combo, static_cast<int>(chosen - choices_.begin()));
+  }
+  window.SetItemText(kDevicesFileLabel, setup_.config_path);
+}
+
+void DevicesDialog::OnCommand(ui::Window& window, int id) {
+  switch (id) {
+    case kDevicesSaveButton:
+      Save(window);
+      break;
+    case kDevicesCancelButton:
+      window.End(0);
+      break;
+    default:
+      break;
+  }
+}
+
+void DevicesDialog::Save(ui::Window& window) {
+  std::map<std::string, std::string> mapping;
+  for (int n = 0; n < kComNames; ++n) {
+    const int chosen = window.ComboSelection(kDeviceCom1Combo + n);
+    if (chosen > 0 && chosen < static_cast<int>(choices_.size())) {
+      mapping[ComName(n)] = choices_[static_cast<std::size_t>(chosen)];
+    }
+  }
+  std::string error;
+  if (!platform::WritePortConfig(setup_.config_path, mapping, &error)) {
+    shell_.Message(nullptr, "Devices not saved:\n" + error, kErrorCaption);
+    return;
+  }
+  window.End(1);
+}
+
+}  // namespace orv::dialogs
