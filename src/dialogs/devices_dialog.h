@@ -32,8 +32,9 @@ class DevicesDialog final : public ui::DialogHandler {
   void Open(ui::Window& main);
 
   // Each COM name's drop-down: "standard port" first, then every listed
-  // device, then devices the mapping names that are not there now; the
-  // mapping's choice selected.
+  // device, then what the mapping names that is not listed now (an
+  // unplugged cable, "ftdi:SERIAL"), kept as it is; the mapping's choice
+  // selected.
   void OnInit(ui::Window& window) override;
   void OnCommand(ui::Window& window, int id) override;
 
