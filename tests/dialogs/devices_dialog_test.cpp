@@ -3,9 +3,12 @@
 // refusals where nothing can be listed or kept. No device is opened.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/port_config.h"
 #include "resources/control_ids.h"
 #include "support/rig.h"
 
@@ -16,8 +19,14 @@ using namespace orv::res;
 using platform::SerialDevice;
 using platform::SerialDeviceKind;
 
-constexpr const char* kHeader =
-    "# COM names and the devices they open, as orventa --port-device takes them.\n";
+using Mapping = std::map<std::string, std::string>;
+
+Mapping Saved(const std::string& path) {
+  Mapping mapping;
+  std::string error;
+  EXPECT_TRUE(platform::ReadPortConfig(path, &mapping, &error)) << error;
+  return mapping;
+}
 constexpr const char* kFtdiById = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
 
 std::vector<SerialDevice> Devices() {
@@ -94,8 +103,7 @@ TEST(DevicesDialog, ShowsTheMappingAndSavesTheChoices) {
   EXPECT_TRUE(ran);
   EXPECT_TRUE(d.rig.desktop().MessageBoxes().empty());
   // The device that is not there now stays mapped.
-  EXPECT_EQ(testing::ReadBytes(d.ConfigPath()),
-            std::string(kHeader) + "COM1=/dev/ttyUSB1\nCOM5=/dev/ttyUSB7\n");
+  EXPECT_EQ(Saved(d.ConfigPath()), (Mapping{{"COM1", "/dev/ttyUSB1"}, {"COM5", "/dev/ttyUSB7"}}));
   EXPECT_TRUE(d.rig.controller().log().empty());
 }
 
@@ -124,7 +132,7 @@ TEST(DevicesDialog, ABrokenMappingIsShownAndReplacedOnSave) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, "Error");
   EXPECT_NE(boxes[0].text.find(d.ConfigPath()), std::string::npos) << boxes[0].text;
-  EXPECT_EQ(testing::ReadBytes(d.ConfigPath()), std::string(kHeader) + "COM2=/dev/ttyS0\n");
+  EXPECT_EQ(Saved(d.ConfigPath()), (Mapping{{"COM2", "/dev/ttyS0"}}));
 }
 
 TEST(DevicesDialog, SaysWhyWhereItCannotWork) {

@@ -168,6 +168,11 @@ TEST(MenuBar, HoldsTheMenuDataWithGrayedItemsAndTheBarCommand) {
       ASSERT_EQ(GetMenuItemCount(drop_down), static_cast<int>(entries[i].items.size()));
       for (std::size_t k = 0; k < entries[i].items.size(); ++k) {
         const resources::MenuItem& item = entries[i].items[k];
+        if (item.id == 0) {
+          EXPECT_NE(GetMenuState(drop_down, static_cast<UINT>(k), MF_BYPOSITION) & MF_SEPARATOR,
+                    0u);
+          continue;
+        }
         wchar_t text[64] = {};
         GetMenuStringW(drop_down, static_cast<UINT>(item.id), text, 64, MF_BYCOMMAND);
         EXPECT_EQ(gui_win32::Narrow(text), item.text);
