@@ -2,21 +2,14 @@
 // controller on the system clock, each reported against the waits the
 // setup protocol prescribes for the traffic it caused ("ratio" counter).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
-#include "app/application.h"
+#include "bench_program.h"
 #include "resources/control_ids.h"
-#include "resources/main_window.h"
 #include "sim/controller_file.h"
-#include "sim/simulated_machine.h"
-#include "ui/headless.h"
 
 namespace orv {
 namespace {
@@ -37,26 +30,11 @@ sim::ControllerModel BenchController() {
 // The program on an emulated machine running on real time.
 class Bench {
  public:
-  Bench()
-      : machine_(BenchController(), sim::TimeBase::kSystem, "COM1"),
-        dir_(std::filesystem::temp_directory_path() /
-             ("orventa-settings-bench-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(dir_);
-    std::ofstream(dir_ / "dediriv.cfg", std::ios::binary) << "COM1";
-    app::AppOptions options;
-    options.start_directory = dir_.string();
-    app_ = std::make_unique<app::Application>(machine_.platform(), desktop_, options);
-    window_ = &desktop_.Open(resources::MainWindowTemplate(), app_->main_window_procedure());
-  }
-  ~Bench() {
-    app_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
+  Bench() : program_(BenchController(), sim::TimeBase::kSystem, "settings-bench") {}
 
-  ui::HeadlessWindow& window() { return *window_; }
-  sim::Controller& controller() { return machine_.controller(); }
-  ui::HeadlessDesktop& desktop() { return desktop_; }
+  ui::HeadlessWindow& window() { return program_.window(); }
+  sim::Controller& controller() { return program_.controller(); }
+  ui::HeadlessDesktop& desktop() { return program_.desktop(); }
 
   // The waits the protocol prescribes for the traffic logged since the
   // last ClearLog (and the restarts since `resets_before`).
@@ -73,17 +51,13 @@ class Bench {
   // Runs a command; returns its wall time in ms.
   double Time(int command) {
     const auto t0 = std::chrono::steady_clock::now();
-    window_->Click(command);
+    window().Click(command);
     const auto t1 = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
   }
 
  private:
-  sim::SimulatedMachine machine_;
-  ui::HeadlessDesktop desktop_;
-  std::filesystem::path dir_;
-  std::unique_ptr<app::Application> app_;
-  ui::HeadlessWindow* window_ = nullptr;
+  bench::BenchProgram program_;
 };
 
 // Sums over the iterations: the ratio is total time over total waits.

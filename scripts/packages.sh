@@ -1,11 +1,12 @@
 # The Debian packages the build, the tests and the window program need, and
 # what checks the install tree and makes the package (validators, groff for
 # the man pages, dpkg-dev for cpack's dpkg-shlibdeps), and the Windows cross
-# build with wine to run its tests (GoogleTest from its sources).
+# build with wine to run its tests (GoogleTest from its sources), and clang
+# with its sanitizer and libFuzzer runtimes for the fuzz targets.
 ORVENTA_PACKAGES=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev
   nlohmann-json3-dev libcli11-dev pkg-config libftdi1-dev umockdev libumockdev-dev
   fonts-dejavu-core xvfb xauth desktop-file-utils appstream groff-base dpkg-dev file
-  googletest g++-mingw-w64-x86-64-posix wine64 util-linux)
+  googletest g++-mingw-w64-x86-64-posix wine64 util-linux clang libclang-rt-14-dev)
 
 # Installs whatever of them is missing (as root, or through sudo).
 orventa_install_packages() {
