@@ -6,6 +6,7 @@
 // Input: the file's bytes; the first byte's lowest bit says whether a
 // parallel port can be reached.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   setup_file.LoadMotorData(&first);
   shell::MotorData again;
   setup_file.LoadMotorData(&again);
+  fuzz::Require(std::isfinite(first.gear_ratio), "the gear ratio is a finite number");
   fuzz::Require(desktop.message_boxes() == 0, "the file stays readable");
   fuzz::Require(again.poles == first.poles, "the pole count reads back");
   // Compared as the window shows them: a name cut short by the end of the
