@@ -235,20 +235,16 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<sim::SimulatedMachine> machine;
   if (options.simulate_port) {
-    sim::ControllerModel model = sim::DefaultControllerModel();
-    if (!options.controller_file.empty()) {
-      std::string error;
-      std::optional<sim::ControllerModel> loaded =
-          sim::LoadControllerFile(options.controller_file, &error);
-      if (!loaded) {
-        return Fail("cannot load controller file '" + options.controller_file + "': " + error);
-      }
-      model = std::move(*loaded);
+    std::string error;
+    std::optional<sim::ControllerModel> model =
+        sim::SimulatedControllerModel(options.controller_file, &error);
+    if (!model) {
+      return Fail("cannot load controller file '" + options.controller_file + "': " + error);
     }
     const sim::TimeBase time_base = options.clock == sim::SimulatedClock::kVirtual
                                         ? sim::TimeBase::kVirtual
                                         : sim::TimeBase::kSystem;
-    machine = std::make_unique<sim::SimulatedMachine>(std::move(model), time_base,
+    machine = std::make_unique<sim::SimulatedMachine>(std::move(*model), time_base,
                                                       *options.simulate_port, real_ports.get());
     machine->UseAdapter(options.adapter);
   }

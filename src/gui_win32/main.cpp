@@ -152,17 +152,13 @@ int main() {
 
   std::unique_ptr<sim::SimulatedMachine> machine;
   if (options.simulate_port) {
-    sim::ControllerModel model = sim::DefaultControllerModel();
-    if (!options.controller_file.empty()) {
-      std::string error;
-      std::optional<sim::ControllerModel> loaded =
-          sim::LoadControllerFile(options.controller_file, &error);
-      if (!loaded) {
-        return Fail("cannot load controller file '" + options.controller_file + "': " + error);
-      }
-      model = std::move(*loaded);
+    std::string error;
+    std::optional<sim::ControllerModel> model =
+        sim::SimulatedControllerModel(options.controller_file, &error);
+    if (!model) {
+      return Fail("cannot load controller file '" + options.controller_file + "': " + error);
     }
-    machine = std::make_unique<sim::SimulatedMachine>(std::move(model), sim::TimeBase::kSystem,
+    machine = std::make_unique<sim::SimulatedMachine>(std::move(*model), sim::TimeBase::kSystem,
                                                       *options.simulate_port, real_ports.get());
   }
   const platform::Platform& platform = machine ? machine->platform() : real_platform;

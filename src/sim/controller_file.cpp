@@ -193,4 +193,10 @@ ControllerModel DefaultControllerModel() {
   return model;
 }
 
+std::optional<ControllerModel> SimulatedControllerModel(const std::string& path,
+                                                        std::string* error) {
+  if (path.empty()) return DefaultControllerModel();
+  return LoadControllerFile(path, error);
+}
+
 }  // namespace orv::sim

@@ -27,4 +27,9 @@ std::optional<ControllerModel> LoadControllerFile(const std::string& path, std::
 // A controller set up with the transmitter, for running without a file.
 ControllerModel DefaultControllerModel();
 
+// The controller a window program's --simulate names: the default one when
+// `path` is empty, else the file's (nullopt with a reason in *error).
+std::optional<ControllerModel> SimulatedControllerModel(const std::string& path,
+                                                        std::string* error);
+
 }  // namespace orv::sim
