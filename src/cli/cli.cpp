@@ -1,19 +1,13 @@
 #include "cli/cli.h"
 
-#include <filesystem>
 #include <ostream>
 
 #include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
-#include "cli/link_options.h"
 #include "link/stop_request.h"
-#include "platform/com_mapping.h"
-#include "platform/ftdi_ports.h"
-#include "platform/port_config.h"
+#include "machine/machine_options.h"
 #include "resources/version.h"
-#include "sim/controller_file.h"
-#include "sim/simulate_option.h"
 
 namespace orv::cli {
 namespace {
@@ -25,70 +19,43 @@ constexpr const char* kDescription =
 void AddCommonOptions(CLI::App& app, CommonOptions& options) {
   app.add_option("--port", options.port, "COM1..COM8 for this run (default: the setup file's)")
       ->check(CLI::IsMember({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8"}));
-  app.add_option("--port-device", options.port_devices,
-                 "COMn=/dev/PATH, COMn=ftdi or COMn=ftdi:SERIAL: the device a COM name "
-                 "opens (repeatable)")
-      ->allow_extra_args(false);
-  app.add_option("--simulate", options.simulate_file,
-                 "Talk to the emulator: a controller file, 'default', or COMn[=FILE] to put it "
-                 "on COMn")
-      ->expected(0, 1);
-  app.add_option("--start-directory", options.start_directory,
-                 "Where dediriv.cfg lives (default: the working directory)");
+  machine::MachineArguments& given = options.given;
+  for (const machine::OptionInfo& option : machine::MachineOptionList()) {
+    const std::string name(option.name);
+    const std::string help(option.help);
+    switch (option.kind) {
+      case machine::ValueKind::kRepeatable:
+        app.add_option(name, given.port_devices, help)->allow_extra_args(false);
+        break;
+      case machine::ValueKind::kOptional:
+        app.add_option(name, given.simulate_value, help)->expected(0, 1);
+        break;
+      case machine::ValueKind::kOne:
+        app.add_option(name, *given.One(option.name), help);
+        break;
+    }
+  }
   app.add_flag("--yes,-y", options.yes, "Answer OK/Cancel questions with OK");
-  AddLinkOptions(app, options);
 }
 
 // The common options' values together; "" when they can be run.
 std::string CheckCommonOptions(CLI::App& app, CommonOptions& options, const Environment& env) {
-  options.simulate = app.get_option("--simulate")->count() > 0;
-  if (options.simulate && !options.port_devices.empty()) {
+  options.given.simulate = app.get_option("--simulate")->count() > 0;
+  // A run talks to the emulator alone: a mapping would go unused.
+  if (options.given.simulate && !options.given.port_devices.empty()) {
     return "--simulate and --port-device exclude each other";
   }
-  if (options.simulate && !options.simulate_file.empty()) {
-    std::string reason;
-    const std::optional<sim::SimulateChoice> choice =
-        sim::ParseSimulateOption(options.simulate_file, &reason);
-    if (!choice) return "--simulate: " + reason;
-    options.simulate_port = choice->com_name;
-    options.simulate_file = choice->controller_file;
-    if (!options.port.empty() && !options.simulate_port.empty() &&
-        options.port != options.simulate_port) {
-      return "--simulate " + options.simulate_port + " and --port " + options.port +
-             " name two ports";
-    }
+  machine::MachineContext context;
+  context.ports_config = env.ports_config;
+  if (!options.port.empty()) context.simulate_port = options.port;
+  if (std::string problem = machine::ReadMachineOptions(options.given, context, &options.machine);
+      !problem.empty()) {
+    return problem;
   }
-  if (options.simulate && !options.simulate_file.empty() &&
-      options.simulate_file != kDefaultSimulation) {
-    std::string reason;
-    options.simulated_model = sim::LoadControllerFile(options.simulate_file, &reason);
-    if (!options.simulated_model) return "--simulate " + options.simulate_file + ": " + reason;
-  }
-  // ports.conf first: --port-device overrides it for this run.
-  if (!env.ports_config.empty()) {
-    std::string error;
-    if (!platform::ApplyPortConfig(env.ports_config, &options.devices, &options.ftdi_ports,
-                                   &error)) {
-      return error;
-    }
-  }
-  for (const std::string& mapping : options.port_devices) {
-    std::string error;
-    if (!platform::ParsePortDevice(mapping, &options.devices, &options.ftdi_ports, &error)) {
-      return "--port-device: " + error;
-    }
-  }
-  if (std::string problem = CheckLinkOptions(options); !problem.empty()) return problem;
-  if (!options.start_directory.empty()) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(options.start_directory, error)) {
-      return "--start-directory: " + options.start_directory + " is no directory";
-    }
-    // Absolute, so that a command that changes the working directory still
-    // finds the setup file.
-    const std::filesystem::path absolute =
-        std::filesystem::absolute(options.start_directory, error);
-    if (!error) options.start_directory = absolute.string();
+  if (options.machine.simulate && !options.port.empty() &&
+      options.machine.simulate_port != options.port) {
+    return "--simulate " + options.machine.simulate_port + " and --port " + options.port +
+           " name two ports";
   }
   return {};
 }

@@ -1,6 +1,5 @@
 #include "cli/command.h"
 
-#include <cstdio>
 #include <optional>
 #include <ostream>
 
@@ -10,7 +9,8 @@ namespace orv::cli {
 
 Session* Context::OpenSession(int* exit_code) {
   if (session_) return session_.get();
-  machine_ = MakeMachine(options_, env_);
+  machine_ = env_.platform != nullptr ? machine::GivenMachine(*env_.platform)
+                                      : machine::MakeMachine(options_.machine);
   session_ = std::make_unique<Session>(env_, options_, machine_->platform());
   if (!session_->Open()) {
     *exit_code = kExitFailed;
@@ -22,12 +22,9 @@ Session* Context::OpenSession(int* exit_code) {
 void Context::ReportEmulatedTime() {
   session_.reset();
   if (!machine_) return;
-  const std::optional<std::uint64_t> ns = machine_->EmulatedNs();
-  if (!ns) return;
-  constexpr double kNsPerS = 1e9;
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(*ns) / kNsPerS);
-  env_.err << "orventa: emulated time " << seconds << " s\n";
+  if (const std::optional<std::uint64_t> ns = machine_->EmulatedNs()) {
+    env_.err << machine::EmulatedTimeLine("orventa", *ns);
+  }
 }
 
 int Context::Finish(int exit_code, bool stopped_at_once) {

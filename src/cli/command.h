@@ -8,8 +8,8 @@
 
 #include "cli/common_options.h"
 #include "cli/environment.h"
-#include "cli/machine.h"
 #include "cli/session.h"
+#include "machine/machine.h"
 
 namespace CLI {
 class App;
@@ -39,7 +39,7 @@ class Context {
  private:
   Environment& env_;
   const CommonOptions& options_;
-  std::unique_ptr<Machine> machine_;
+  std::unique_ptr<machine::Machine> machine_;
   std::unique_ptr<Session> session_;  // after machine_: ends before it
 };
 

@@ -2,7 +2,6 @@
 // commands live in the orventa_cli library.
 #include <unistd.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,8 +15,7 @@ int main(int argc, char** argv) {
   orv::cli::Environment env{std::cin, std::cout, std::cerr};
   env.in_is_terminal = ::isatty(STDIN_FILENO) == 1;
   env.err_is_terminal = ::isatty(STDERR_FILENO) == 1;
-  env.ports_config =
-      orv::platform::PortConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  env.ports_config = orv::platform::UserPortConfigPath();
   env.stop_signals = &orv::cli::InstallStopSignals();
   return orv::cli::RunCommandLine(args, env);
 }

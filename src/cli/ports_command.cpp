@@ -68,7 +68,7 @@ class PortsCommand final : public Command {
 
   int Run(Context& context) override {
     const Environment& env = context.env();
-    const std::map<std::string, std::string>& mapping = context.options().devices;
+    const std::map<std::string, std::string>& mapping = context.options().machine.devices;
     const std::vector<SerialDevice> devices = platform::ListSerialDevices(env.sysfs);
     std::vector<std::string> paths;
     std::vector<std::string> com_names;
@@ -94,7 +94,7 @@ class PortsCommand final : public Command {
         env.out << com_name << " is mapped to " << path << ": no such serial device\n";
       }
     }
-    for (const auto& [com_name, selector] : context.options().ftdi_ports) {
+    for (const auto& [com_name, selector] : context.options().machine.ftdi_ports) {
       env.out << com_name << " is mapped to the FTDI chip " << platform::FtdiSelectorText(selector)
               << ", in bit-bang mode\n";
     }

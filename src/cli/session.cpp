@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ostream>
 
-#include "cli/machine.h"
 #include "link/stop_request.h"
+#include "machine/machine.h"
 #include "resources/control_ids.h"
 #include "resources/main_window.h"
 
@@ -14,19 +14,16 @@ using namespace orv::res;
 
 Session::Session(Environment& env, const CommonOptions& options, platform::Platform& platform)
     : env_(env),
-      run_port_(options.simulate ? SimulationPort(options) : options.port),
+      run_port_(options.machine.simulate ? options.machine.simulate_port : options.port),
       desktop_(headless_),
       printer_(env, options.yes),
       progress_(env.err),
       stop_(env.stop_signals) {
   headless_.SetAnswerer(printer_.AsAnswerer());
   printer_.SetBeforeLine([this] { progress_.Break(); });
-  app::AppOptions app_options;
-  app_options.start_directory = options.start_directory;
   // A first run on the emulator leaves its port, not a real default one, in
   // the setup file it creates.
-  if (options.simulate) app_options.first_run_port = run_port_;
-  app_options.line_options = options.line_options;
+  app::AppOptions app_options = machine::ApplicationOptions(options.machine);
   app_options.stop_source = &stop_;
   app_ = std::make_unique<app::Application>(platform, desktop_, app_options);
   if (env.line_backend_factory) app_->link().SetPortBackendFactory(env.line_backend_factory);

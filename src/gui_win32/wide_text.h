@@ -1,13 +1,12 @@
-// UTF-8 (the core's texts) to and from UTF-16 (the Win32 calls' texts).
+// UTF-8 (the core's texts) to and from UTF-16 (the Win32 calls' texts): the
+// platform's conversions, by their names in this layer.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "platform/win32_wide_text.h"
 
 namespace orv::gui_win32 {
 
-// Invalid UTF-8 becomes U+FFFD rather than being dropped.
-std::wstring Widen(std::string_view utf8);
-std::string Narrow(std::wstring_view utf16);
+using platform::Narrow;
+using platform::Widen;
 
 }  // namespace orv::gui_win32

@@ -1,8 +1,8 @@
 // The user's lasting COM-name mapping, ports.conf: which device each COM
 // name opens, one "COMn=DEVICE" line each in the forms --port-device takes
 // (a device path, "ftdi" or "ftdi:SERIAL"), with blank lines and "#"
-// comments. Both programs apply it at start; --port-device overrides it for
-// one run.
+// comments. Every program applies it at start; --port-device overrides it
+// for one run.
 #pragma once
 
 #include <map>
@@ -17,6 +17,11 @@ namespace orv::platform {
 // neither is set. A relative XDG_CONFIG_HOME is ignored, as the XDG base
 // directory rules say.
 std::string PortConfigPath(const char* xdg_config_home, const char* home);
+
+// This user's ports.conf as the system places it: PortConfigPath of the
+// environment on Linux, %APPDATA%\orventa\ports.conf on Windows; "" when the
+// environment names no folder. The build picks the system's file.
+std::string UserPortConfigPath();
 
 // Reads the mapping, COM name to DEVICE as written, into `mapping` (over
 // what it holds). A missing file is an empty mapping. Returns false, with

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/win32_wide_text.h"
+
 namespace orv::platform {
 namespace {
 
@@ -13,15 +15,6 @@ static_assert(static_cast<DWORD>(LineEscape::kClrDtr) == CLRDTR);
 static_assert(static_cast<DWORD>(LineEscape::kSetBreak) == SETBREAK);
 static_assert(static_cast<DWORD>(LineEscape::kClrBreak) == CLRBREAK);
 static_assert(kModemCts == MS_CTS_ON && kModemDsr == MS_DSR_ON);
-
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return {};
-  const int size =
-      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
 
 std::string SystemMessage(DWORD code) {
   char* buffer = nullptr;

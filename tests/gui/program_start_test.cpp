@@ -10,12 +10,21 @@ namespace {
 
 const QString kProgram = QStringLiteral(ORVENTA_BINARY_DIR "/orventa-setup");
 
-// Runs the program to its end; returns its standard output.
-QByteArray RunProgram(const QStringList& arguments, int* exit_code) {
+// Runs the program to its end, with its ports.conf looked for in
+// `config_home` when given; returns its standard output (and its standard
+// error in *err).
+QByteArray RunProgram(const QStringList& arguments, int* exit_code, QByteArray* err = nullptr,
+                      const QString& config_home = QString()) {
   QProcess process;
+  if (!config_home.isEmpty()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_home);
+    process.setProcessEnvironment(environment);
+  }
   process.start(kProgram, arguments);
   if (!process.waitForFinished(30000)) qFatal("orventa-setup did not end");
   *exit_code = process.exitCode();
+  if (err != nullptr) *err = process.readAllStandardError();
   return process.readAllStandardOutput();
 }
 
@@ -49,19 +58,59 @@ class ProgramStartTest : public QObject {
       file.write(setup_file);
     }
     int exit_code = -1;
-    RunProgram({QStringLiteral("--simulate"), QStringLiteral("COM3"),
-                QStringLiteral("--start-directory"), dir.path(), QStringLiteral("--screenshot"),
-                dir.filePath(QStringLiteral("window.png"))},
-               &exit_code);
+    RunProgram(
+        {QStringLiteral("--simulate"), QStringLiteral("COM3"), QStringLiteral("--start-directory"),
+         dir.path(), QStringLiteral("--screenshot"), dir.filePath(QStringLiteral("window.png"))},
+        &exit_code, nullptr, dir.path());
     QCOMPARE(exit_code, 0);
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("window.png"))));
     QCOMPARE(FileBytes(setup_path), selected);
   }
 
-  void simulateNeedsAPortFromCom1ToCom8() {
+  // The options of every program, read as orventa reads them: the window
+  // runs on the emulated cable and clock asked for and reports the time.
+  void takesTheMachineOptionsOfEveryProgram() {
+    QTemporaryDir dir;
     int exit_code = -1;
-    RunProgram({QStringLiteral("--simulate"), QStringLiteral("COM9")}, &exit_code);
+    QByteArray err;
+    RunProgram({QStringLiteral("--simulate"), QStringLiteral("default"),
+                QStringLiteral("--simulate-adapter"), QStringLiteral("usb-serial:2"),
+                QStringLiteral("--simulate-clock"), QStringLiteral("virtual"),
+                QStringLiteral("--line-backend"), QStringLiteral("lean-tty"),
+                QStringLiteral("--status-settle-us"), QStringLiteral("100"),
+                QStringLiteral("--port-device"), QStringLiteral("COM2=/dev/null"),
+                QStringLiteral("--start-directory"), dir.path(), QStringLiteral("--screenshot"),
+                dir.filePath(QStringLiteral("window.png"))},
+               &exit_code, &err, dir.path());
+    QCOMPARE(exit_code, 0);
+    QVERIFY2(err.contains("orventa-setup: emulated time "), err.constData());
+    QCOMPARE(FileBytes(dir.filePath(QStringLiteral("dediriv.cfg"))), QByteArray("COM1"));
+  }
+
+  void refusesABadOptionWithItsReason_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("COM9") << QStringList{QStringLiteral("--simulate"), QStringLiteral("COM9")}
+                          << QByteArray("--simulate: COM9 is not a port from COM1 to COM8");
+    QTest::newRow("backend") << QStringList{QStringLiteral("--line-backend"),
+                                            QStringLiteral("fast")}
+                             << QByteArray("--line-backend: expected auto, native or lean-tty");
+    QTest::newRow("clock without emulator")
+        << QStringList{QStringLiteral("--simulate-clock"), QStringLiteral("virtual")}
+        << QByteArray("--simulate-adapter and --simulate-clock need --simulate");
+    QTest::newRow("stray") << QStringList{QStringLiteral("COM3")}
+                           << QByteArray("unexpected argument 'COM3'");
+  }
+  void refusesABadOptionWithItsReason() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, reason);
+    QTemporaryDir dir;
+    int exit_code = -1;
+    QByteArray err;
+    RunProgram(arguments, &exit_code, &err, dir.path());
     QCOMPARE(exit_code, 2);
+    // (Qt may print notes of its own before it.)
+    QVERIFY2(err.endsWith("orventa-setup: " + reason + "\n"), err.constData());
   }
 };
 

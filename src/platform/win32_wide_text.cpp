@@ -1,8 +1,8 @@
-#include "gui_win32/wide_text.h"
+#include "platform/win32_wide_text.h"
 
-#include "gui_win32/windows_api.h"
+#include <windows.h>
 
-namespace orv::gui_win32 {
+namespace orv::platform {
 
 std::wstring Widen(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -23,4 +23,4 @@ std::string Narrow(std::wstring_view utf16) {
   return narrow;
 }
 
-}  // namespace orv::gui_win32
+}  // namespace orv::platform

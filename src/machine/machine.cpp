@@ -1,17 +1,20 @@
-#include "cli/machine.h"
+#include "machine/machine.h"
 
+#include <cstdio>
+
+#include "platform/serial_devices.h"
 #include "platform/system_ftdi_chips.h"
 #include "platform/system_ports.h"
 #include "platform/system_tick_counter.h"
 #include "sim/controller_file.h"
 #include "sim/simulated_machine.h"
 
-namespace orv::cli {
+namespace orv::machine {
 namespace {
 
-class GivenMachine final : public Machine {
+class Given final : public Machine {
  public:
-  explicit GivenMachine(platform::Platform& platform) : platform_(platform) {}
+  explicit Given(platform::Platform& platform) : platform_(platform) {}
   platform::Platform& platform() override { return platform_; }
 
  private:
@@ -20,7 +23,7 @@ class GivenMachine final : public Machine {
 
 class RealMachine final : public Machine {
  public:
-  explicit RealMachine(const CommonOptions& options)
+  explicit RealMachine(const MachineOptions& options)
       : serial_ports_(platform::OpenSystemSerialPorts(options.devices)),
         port_io_(platform::OpenSystemPortIo()),
         // --line-backend other than auto keeps a mapped FTDI tty a tty.
@@ -44,11 +47,12 @@ class RealMachine final : public Machine {
 
 class EmulatedMachine final : public Machine {
  public:
-  EmulatedMachine(sim::ControllerModel model, const std::string& port, const CommonOptions& options)
-      : machine_(std::move(model),
+  explicit EmulatedMachine(const MachineOptions& options)
+      : real_ports_(platform::OpenSystemSerialPorts(options.devices)),
+        machine_(options.simulated_model ? *options.simulated_model : sim::DefaultControllerModel(),
                  options.simulated_clock == sim::SimulatedClock::kVirtual ? sim::TimeBase::kVirtual
                                                                           : sim::TimeBase::kSystem,
-                 port) {
+                 options.simulate_port, real_ports_.get()) {
     machine_.UseAdapter(options.simulated_adapter);
   }
   platform::Platform& platform() override { return machine_.platform(); }
@@ -58,22 +62,37 @@ class EmulatedMachine final : public Machine {
   }
 
  private:
+  std::unique_ptr<platform::SerialPorts> real_ports_;  // before machine_, which uses it
   sim::SimulatedMachine machine_;
 };
 
 }  // namespace
 
-std::string SimulationPort(const CommonOptions& options) {
-  if (!options.simulate_port.empty()) return options.simulate_port;
-  return options.port.empty() ? "COM1" : options.port;
+std::unique_ptr<Machine> MakeMachine(const MachineOptions& options) {
+  if (options.simulate) return std::make_unique<EmulatedMachine>(options);
+  return std::make_unique<RealMachine>(options);
 }
 
-std::unique_ptr<Machine> MakeMachine(const CommonOptions& options, Environment& env) {
-  if (env.platform != nullptr) return std::make_unique<GivenMachine>(*env.platform);
-  if (!options.simulate) return std::make_unique<RealMachine>(options);
-  return std::make_unique<EmulatedMachine>(
-      options.simulated_model ? *options.simulated_model : sim::DefaultControllerModel(),
-      SimulationPort(options), options);
+std::unique_ptr<Machine> GivenMachine(platform::Platform& platform) {
+  return std::make_unique<Given>(platform);
 }
 
-}  // namespace orv::cli
+app::AppOptions ApplicationOptions(const MachineOptions& options) {
+  app::AppOptions app_options;
+  app_options.start_directory = options.start_directory;
+  // A first run on the emulator selects its port, not a real default one.
+  if (options.simulate) app_options.first_run_port = options.simulate_port;
+  app_options.line_options = options.line_options;
+  app_options.devices.config_path = options.ports_config;
+  app_options.devices.list_devices = [] { return platform::ListSerialDevices(); };
+  return app_options;
+}
+
+std::string EmulatedTimeLine(std::string_view program, std::uint64_t ns) {
+  constexpr double kNsPerS = 1e9;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(ns) / kNsPerS);
+  return std::string(program) + ": emulated time " + seconds + " s\n";
+}
+
+}  // namespace orv::machine

@@ -1,0 +1,148 @@
+#include "machine/machine_options.h"
+
+#include <charconv>
+#include <filesystem>
+
+#include "platform/ftdi_ports.h"
+#include "platform/port_config.h"
+#include "sim/controller_file.h"
+#include "sim/simulate_option.h"
+
+namespace orv::machine {
+namespace {
+
+constexpr std::uint64_t kNsPerUs = 1000;
+// The controller file name that means the ready controller.
+constexpr std::string_view kReadyController = "default";
+
+constexpr OptionInfo kOptions[] = {
+    {"--port-device", "COMn=DEVICE",
+     "The device a COM name opens: a device path, ftdi (the first FTDI cable) or ftdi:SERIAL, "
+     "in bit-bang mode; over the user's ports.conf (repeatable)",
+     ValueKind::kRepeatable},
+    {"--simulate", "[FILE|default|COMn[=FILE]]",
+     "Talk to the built-in emulated adapter and controller: the ready one (default) or a "
+     "controller file's, on COMn (else the run's port, else COM1)",
+     ValueKind::kOptional},
+    {"--simulate-adapter", "CABLE",
+     "With --simulate: the cable, native, usb-serial[:MS] (MS ms per line call) or ft232r[:MS] "
+     "(MS ms per USB round trip)"},
+    {"--simulate-clock", "CLOCK",
+     "With --simulate: system, or virtual (emulated time, printed at the end)"},
+    {"--line-backend", "MODE",
+     "How a serial port's lines are driven: auto (by its driver), native, lean-tty"},
+    {"--status-settle-us", "US",
+     "lean-tty: wait this long after a falling clock before reading data-in (default 2000 on "
+     "CH34x, PL2303 and CDC-ACM cables, else 0)"},
+    {"--start-directory", "DIR", "Where dediriv.cfg lives (default: the working directory)"},
+};
+
+std::string ReadMapping(const MachineArguments& given, const MachineContext& context,
+                        MachineOptions* options) {
+  // ports.conf first: --port-device overrides it for this run.
+  if (!context.ports_config.empty()) {
+    std::string error;
+    if (!platform::ApplyPortConfig(context.ports_config, &options->devices, &options->ftdi_ports,
+                                   &error)) {
+      return error;
+    }
+  }
+  options->ports_config = context.ports_config;
+  for (const std::string& mapping : given.port_devices) {
+    std::string error;
+    if (!platform::ParsePortDevice(mapping, &options->devices, &options->ftdi_ports, &error)) {
+      return "--port-device: " + error;
+    }
+  }
+  return {};
+}
+
+std::string ReadSimulation(const MachineArguments& given, const MachineContext& context,
+                           MachineOptions* options) {
+  options->simulate = given.simulate;
+  if (!given.simulate) {
+    if (!given.simulate_adapter.empty() || !given.simulate_clock.empty()) {
+      return "--simulate-adapter and --simulate-clock need --simulate";
+    }
+    return {};
+  }
+  std::string reason;
+  const std::optional<sim::SimulateChoice> choice =
+      sim::ParseSimulateOption(given.simulate_value, &reason);
+  if (!choice) return "--simulate: " + reason;
+  options->simulate_port = choice->com_name.empty() ? context.simulate_port : choice->com_name;
+  const std::string& file = choice->controller_file;
+  if (!file.empty() && file != kReadyController) {
+    options->simulated_model = sim::LoadControllerFile(file, &reason);
+    if (!options->simulated_model) return "--simulate " + file + ": " + reason;
+  }
+  if (!given.simulate_adapter.empty()) {
+    const std::optional<sim::SimulatedAdapter> adapter =
+        sim::ParseSimulatedAdapter(given.simulate_adapter, &reason);
+    if (!adapter) return "--simulate-adapter: " + reason;
+    options->simulated_adapter = *adapter;
+  }
+  if (!given.simulate_clock.empty()) {
+    const std::optional<sim::SimulatedClock> clock = sim::ParseSimulatedClock(given.simulate_clock);
+    if (!clock) return "--simulate-clock: expected system or virtual";
+    options->simulated_clock = *clock;
+  }
+  return {};
+}
+
+std::string ReadLines(const MachineArguments& given, MachineOptions* options) {
+  if (!given.line_backend.empty()) {
+    const std::optional<link::LineMode> mode = link::ParseLineMode(given.line_backend);
+    if (!mode) return "--line-backend: expected auto, native or lean-tty";
+    options->line_options.mode = *mode;
+  }
+  if (!given.status_settle_us.empty()) {
+    const std::string& text = given.status_settle_us;
+    std::uint32_t us = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), us);
+    if (error != std::errc() || end != text.data() + text.size()) {
+      return "--status-settle-us: expected a number of microseconds, not '" + text + "'";
+    }
+    options->line_options.status_settle_ns = us * kNsPerUs;
+  }
+  return {};
+}
+
+std::string ReadStartDirectory(const MachineArguments& given, MachineOptions* options) {
+  if (given.start_directory.empty()) return {};
+  std::error_code error;
+  if (!std::filesystem::is_directory(given.start_directory, error)) {
+    return "--start-directory: " + given.start_directory + " is no directory";
+  }
+  // Absolute, so that a command that changes the working directory still
+  // finds the setup file.
+  const std::filesystem::path absolute = std::filesystem::absolute(given.start_directory, error);
+  options->start_directory = error ? given.start_directory : absolute.string();
+  return {};
+}
+
+}  // namespace
+
+std::span<const OptionInfo> MachineOptionList() {
+  return kOptions;
+}
+
+std::string* MachineArguments::One(std::string_view name) {
+  if (name == "--simulate-adapter") return &simulate_adapter;
+  if (name == "--simulate-clock") return &simulate_clock;
+  if (name == "--line-backend") return &line_backend;
+  if (name == "--status-settle-us") return &status_settle_us;
+  if (name == "--start-directory") return &start_directory;
+  return nullptr;
+}
+
+std::string ReadMachineOptions(const MachineArguments& given, const MachineContext& context,
+                               MachineOptions* options) {
+  std::string problem = ReadSimulation(given, context, options);
+  if (problem.empty()) problem = ReadMapping(given, context, options);
+  if (problem.empty()) problem = ReadLines(given, options);
+  if (problem.empty()) problem = ReadStartDirectory(given, options);
+  return problem;
+}
+
+}  // namespace orv::machine

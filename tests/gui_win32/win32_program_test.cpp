@@ -1,0 +1,74 @@
+// orventa-setup.exe itself, started as a user starts it: it takes the
+// options of every program and refuses a bad one as they do.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gui_win32/wide_text.h"
+#include "gui_win32/windows_api.h"
+#include "machine/machine_options.h"
+
+namespace orv {
+namespace {
+
+constexpr char kProgram[] = ORVENTA_BINARY_DIR "/orventa-setup.exe";
+constexpr DWORD kRunLimitMs = 60'000;
+
+struct ProgramRun {
+  DWORD exit_code = 0;
+  std::string output;  // standard output and error together
+};
+
+// Starts the program with `arguments` and its output on a pipe; waits for
+// its end.
+ProgramRun RunProgram(const std::string& arguments) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  EXPECT_TRUE(CreatePipe(&read_end, &write_end, &inherit, 0));
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = write_end;
+  startup.hStdError = write_end;
+  std::wstring command = gui_win32::Widen("\"" + std::string(kProgram) + "\" " + arguments);
+  PROCESS_INFORMATION process{};
+  ProgramRun run;
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    ADD_FAILURE() << "cannot start " << kProgram;
+    CloseHandle(read_end);
+    CloseHandle(write_end);
+    return run;
+  }
+  CloseHandle(write_end);
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    run.output.append(buffer, got);
+  }
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, kRunLimitMs), WAIT_OBJECT_0);
+  GetExitCodeProcess(process.hProcess, &run.exit_code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  CloseHandle(read_end);
+  return run;
+}
+
+TEST(Win32Program, HelpListsTheOptionsOfEveryProgram) {
+  const ProgramRun run = RunProgram("--help");
+  EXPECT_EQ(run.exit_code, 0u);
+  for (const machine::OptionInfo& option : machine::MachineOptionList()) {
+    EXPECT_NE(run.output.find(std::string(option.name) + " "), std::string::npos) << option.name;
+  }
+}
+
+TEST(Win32Program, ABadOptionIsRefusedWithItsReason) {
+  const ProgramRun run = RunProgram("--simulate --line-backend fast");
+  EXPECT_EQ(run.exit_code, 2u);
+  EXPECT_EQ(run.output, "orventa-setup: --line-backend: expected auto, native or lean-tty\n");
+}
+
+}  // namespace
+}  // namespace orv
