@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "protocol/line_failure.h"
 #include "resources/control_ids.h"
 
 namespace orv::app {
@@ -189,7 +190,9 @@ void MainWindow::OnCommand(ui::Window& window, int id) {
   for (const Route& route : kRoutes) {
     if (command >= route.first && command <= route.last) {
       if (route.talks_to_controller) app_.shell().SetCurrentWindow(&window);
-      route.handler(app_, *this, window, command);
+      // Choosing a port talks to the adapter too: every route is guarded.
+      protocol::RunStoppingOnLineFailure(app_.link(), app_.shell(),
+                                         [&] { route.handler(app_, *this, window, command); });
       return;
     }
   }

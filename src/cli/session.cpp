@@ -103,9 +103,13 @@ void Session::ShowProgress() {
 int Session::EndStopped(bool at_once) {
   std::remove(app_->update_file().TempFilePath().c_str());
   link::Link& link = app_->link();
-  link.SetDataOut(0);
-  link.SetClock(0);
-  link.SetLinesIdle();
+  try {
+    link.SetDataOut(0);
+    link.SetClock(0);
+    link.SetLinesIdle();
+  } catch (const link::LineFailed&) {
+    // The lines cannot be left idle on a port that failed; it closes anyway.
+  }
   if (app_->state().link.port_open) link.ClosePort();
   Note(stop_.Account(at_once));
   return ExitCodeForSignal(stop_.signal());

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dialogs/service_dialog.h"
+#include "protocol/line_failure.h"
 #include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "resources/lock_dialog.h"
@@ -23,20 +24,23 @@ void LockFunctionsDialog::Open(ui::Window& main) {
 
 void LockFunctionsDialog::OnCommand(ui::Window& window, int id) {
   shell_.BeginCommand();
-  switch (CommandId(id)) {
-    case kLockReadButton:
-      Read(window);
-      break;
-    case kLockWriteButton:
-      Write(window);
-      break;
-    case kOkCommand:
-    case kCancelCommand:
-      CloseClearingMainStatus(shell_, window, CommandId(id));
-      break;
-    default:
-      break;
-  }
+  // A line call that fails stops the command; the dialog stays open.
+  protocol::RunStoppingOnLineFailure(protocol_.link(), shell_, [&] {
+    switch (CommandId(id)) {
+      case kLockReadButton:
+        Read(window);
+        break;
+      case kLockWriteButton:
+        Write(window);
+        break;
+      case kOkCommand:
+      case kCancelCommand:
+        CloseClearingMainStatus(shell_, window, CommandId(id));
+        break;
+      default:
+        break;
+    }
+  });
 }
 
 void LockFunctionsDialog::Read(ui::Window& window) {

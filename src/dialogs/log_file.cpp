@@ -3,6 +3,7 @@
 #include <array>
 
 #include "dialogs/service_dialog.h"
+#include "protocol/line_failure.h"
 #include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "resources/log_dialog.h"
@@ -46,23 +47,26 @@ void LogFileDialog::Open(ui::Window& main) {
 
 void LogFileDialog::OnCommand(ui::Window& window, int id) {
   shell_.BeginCommand();
-  switch (CommandId(id)) {
-    case kLogReadButton:
-      Read(window);
-      break;
-    case kLogResetButton:
-      Reset(window);
-      break;
-    case kLogWriteButton:
-      Write(window);
-      break;
-    case kOkCommand:
-    case kCancelCommand:
-      CloseClearingMainStatus(shell_, window, CommandId(id));
-      break;
-    default:
-      break;
-  }
+  // A line call that fails stops the command; the dialog stays open.
+  protocol::RunStoppingOnLineFailure(protocol_.link(), shell_, [&] {
+    switch (CommandId(id)) {
+      case kLogReadButton:
+        Read(window);
+        break;
+      case kLogResetButton:
+        Reset(window);
+        break;
+      case kLogWriteButton:
+        Write(window);
+        break;
+      case kOkCommand:
+      case kCancelCommand:
+        CloseClearingMainStatus(shell_, window, CommandId(id));
+        break;
+      default:
+        break;
+    }
+  });
 }
 
 void LogFileDialog::Read(ui::Window& window) {

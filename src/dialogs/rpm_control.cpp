@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "dialogs/service_dialog.h"
+#include "protocol/line_failure.h"
 #include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "resources/rpm_dialog.h"
@@ -55,26 +56,29 @@ void RpmControlDialog::OnInit(ui::Window& window) {
 
 void RpmControlDialog::OnCommand(ui::Window& window, int id) {
   shell_.BeginCommand();
-  switch (CommandId(id)) {
-    case kRpmReadButton:
-      Read(window);
-      break;
-    case kRpmCalculateButton:
-      Calculate(window);
-      break;
-    case kRpmWriteButton:
-      Write(window);
-      break;
-    case kRpmSaveInputButton:
-      SaveInput(window);
-      break;
-    case kOkCommand:
-    case kCancelCommand:
-      window.End(CommandId(id));
-      break;
-    default:
-      break;
-  }
+  // A line call that fails stops the command; the dialog stays open.
+  protocol::RunStoppingOnLineFailure(protocol_.link(), shell_, [&] {
+    switch (CommandId(id)) {
+      case kRpmReadButton:
+        Read(window);
+        break;
+      case kRpmCalculateButton:
+        Calculate(window);
+        break;
+      case kRpmWriteButton:
+        Write(window);
+        break;
+      case kRpmSaveInputButton:
+        SaveInput(window);
+        break;
+      case kOkCommand:
+      case kCancelCommand:
+        window.End(CommandId(id));
+        break;
+      default:
+        break;
+    }
+  });
 }
 
 void RpmControlDialog::ReloadMotorData(ui::Window& window) {

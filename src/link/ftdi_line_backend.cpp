@@ -15,14 +15,20 @@ constexpr std::uint8_t kAllInputs = 0x00;
 
 }  // namespace
 
-FtdiLineBackend::FtdiLineBackend(std::unique_ptr<platform::FtdiChip> chip)
-    : chip_(std::move(chip)) {}
+FtdiLineBackend::FtdiLineBackend(std::unique_ptr<platform::FtdiChip> chip, std::string device)
+    : chip_(std::move(chip)), device_(std::move(device)) {}
 
 FtdiLineBackend::~FtdiLineBackend() {
-  Flush();
-  pins_ = kBitBangIdle;
-  Repeat(1);
-  Send();
+  if (!failed_) {
+    try {
+      Flush();
+      pins_ = kBitBangIdle;
+      Repeat(1);
+      Send();
+    } catch (const LineFailed&) {
+      // Closing anyway: what the chip still takes is all it can do.
+    }
+  }
   (void)chip_->LeaveBitBang();
 }
 
@@ -101,13 +107,18 @@ void FtdiLineBackend::Send() {
   if (partial != 0) Repeat(static_cast<int>(kBitBangPacketSamples - partial));
   read_.resize(queued_.size());
   sample_pins_.clear();
-  const bool ok = chip_->Transfer(queued_, read_);
+  const bool ok = !failed_ && chip_->Transfer(queued_, read_);
+  queued_.clear();
+  if (!ok) {
+    wanted_.clear();
+    failed_ = true;
+    throw LineFailed{device_ + ": a USB transfer failed: " + chip_->ErrorText() +
+                     ". Check the cable; the next command opens the port anew."};
+  }
   for (std::size_t index : wanted_) {
-    // A failed transfer repeats the last status, as a failed read does.
-    if (ok) last_sample_ = read_[index];
+    last_sample_ = read_[index];
     sample_pins_.push_back(last_sample_);
   }
-  queued_.clear();
   wanted_.clear();
 }
 

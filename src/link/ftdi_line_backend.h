@@ -7,6 +7,10 @@
 // holds a sample, at Flush, Poll and ReadLoopBack; the samples come back in
 // the same transfer, one step behind.
 //
+// A transfer that fails (the cable pulled, any USB error) throws
+// LineFailed naming `device` and the chip's reason; the backend makes no
+// more transfers after it.
+//
 // Timing: the chip runs at its top step rate, the only rate with a regular
 // step period on the FT232R, and a hold of N units is N x kStepsPerDelayUnit
 // repeats of the pins, so a unit is never shorter than kMinDelayUnitNs. A
@@ -45,9 +49,11 @@ inline constexpr std::uint8_t kBitBangIdle = kBitBangOutputs;
 
 class FtdiLineBackend final : public LineBackend {
  public:
-  explicit FtdiLineBackend(std::unique_ptr<platform::FtdiChip> chip);
+  // `device` names the cable in failure reasons ("COM1 (FTDI cable)").
+  FtdiLineBackend(std::unique_ptr<platform::FtdiChip> chip, std::string device);
   // Idles the lines, leaves bit-bang mode and gives the chip back to the
-  // kernel's serial driver.
+  // kernel's serial driver (after a failed transfer only the last two, as
+  // far as the chip still answers).
   ~FtdiLineBackend() override;
 
   // Puts the chip into bit-bang mode with the lines idle, without a glitch
@@ -66,6 +72,8 @@ class FtdiLineBackend final : public LineBackend {
   void Send();
 
   std::unique_ptr<platform::FtdiChip> chip_;
+  std::string device_;
+  bool failed_ = false;
   std::uint8_t pins_ = kBitBangIdle;
   std::vector<std::uint8_t> queued_;
   std::vector<std::size_t> wanted_;  // steps whose sample a run asked for

@@ -26,10 +26,15 @@
 //   earlier step, never before one of them.
 // - A line operation on a serial port that is not open does nothing; a
 //   sample then repeats the last status read.
+// - A line call that fails on an open port (the device is gone: unplugged,
+//   ENODEV, EIO; a USB transfer that did not complete) throws LineFailed:
+//   no sample is made up and no later step of the run is tried. The command
+//   stops at once (protocol/line_failure.h); the port is closed after it.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace orv::link {
@@ -48,6 +53,12 @@ struct LineStep {
   };
   Kind kind = Kind::kHold;
   int value = 0;
+};
+
+// Why a line call failed, in words a user can act on: the port, the device
+// and what the system said.
+struct LineFailed {
+  std::string reason;
 };
 
 class LineBackend {

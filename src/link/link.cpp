@@ -151,7 +151,12 @@ int Link::OpenFtdiPort(const platform::FtdiSelector& selector) {
   std::unique_ptr<platform::FtdiChip> chip =
       platform_.ftdi_ports->chips().Open(selector, &state_.port_failure);
   if (!chip) return PortFailed("COM-Init-Error!");
-  auto backend = std::make_unique<FtdiLineBackend>(std::move(chip));
+  const std::string device =
+      state_.port_name + " (FTDI " +
+      (selector.product_id == 0 && selector.serial.empty() ? std::string("cable")
+                                                           : platform::FtdiSelectorText(selector)) +
+      ")";
+  auto backend = std::make_unique<FtdiLineBackend>(std::move(chip), device);
   if (!backend->Start(&state_.port_failure)) return PortFailed("COM-Init-Error!");
   port_backend_ = std::move(backend);
   state_.port_failure.clear();
@@ -172,7 +177,11 @@ std::unique_ptr<LineBackend> Link::MakeBackendFor(LinkState& state, platform::Ti
 }
 
 void Link::ClosePort() {
-  backend().Flush();
+  try {
+    backend().Flush();
+  } catch (const LineFailed&) {
+    // The port closes all the same; the command that failed has said why.
+  }
   port_backend_.reset();
   state_.port.reset();
   state_.port_open = false;

@@ -32,6 +32,9 @@ bool SameLines(const PcLines& a, const PcLines& b) {
   return a.data == b.data && a.clock == b.clock && a.reset_released == b.reset_released;
 }
 
+// What every call of a handle says once the cable is pulled.
+constexpr const char* kGone = "the device is gone (unplugged)";
+
 }  // namespace
 
 // The program's hold on the chip.
@@ -41,30 +44,40 @@ class Ft232rHandle final : public platform::FtdiChip {
   ~Ft232rHandle() override { chip_.Closed(); }
 
   bool Reset() override {
+    if (chip_.unplugged_) return Fail(kGone);
     chip_.Reset();
     return true;
   }
   bool SetLatencyTimer(std::uint8_t ms) override {
+    if (chip_.unplugged_) return Fail(kGone);
     if (ms == 0) return Fail("latency timer out of range");
     chip_.SetLatency(ms);
     return true;
   }
   bool EnterSyncBitBang(std::uint8_t output_mask) override {
+    if (chip_.unplugged_) return Fail(kGone);
     chip_.SetMode(true, output_mask);
     return true;
   }
   bool SetStepRate(std::uint32_t steps_per_second) override {
+    if (chip_.unplugged_) return Fail(kGone);
     if (steps_per_second == 0) return Fail("step rate out of range");
     chip_.SetStepRate(std::min(steps_per_second, kFt232rTopStepRate));
     return true;
   }
   bool Transfer(std::span<const std::uint8_t> steps, std::span<std::uint8_t> samples) override {
     if (steps.size() != samples.size()) return Fail("steps and samples differ in number");
+    if (chip_.unplug_countdown_ && (*chip_.unplug_countdown_)-- == 0) {
+      chip_.unplug_countdown_.reset();
+      chip_.unplugged_ = true;
+    }
+    if (chip_.unplugged_) return Fail(kGone);
     if (!chip_.bit_bang_) return Fail("the chip is not in bit-bang mode");
     if (!steps.empty()) chip_.Transfer(steps.data(), samples.data(), steps.size());
     return true;
   }
   bool LeaveBitBang() override {
+    if (chip_.unplugged_) return Fail(kGone);
     chip_.SetMode(false, 0);
     return true;
   }
@@ -109,7 +122,7 @@ std::unique_ptr<platform::FtdiChip> EmulatedFt232r::Open(const platform::FtdiSel
 
 void EmulatedFt232r::Closed() {
   // Closing leaves bit-bang mode; the serial driver takes the chip back.
-  SetMode(false, 0);
+  if (!unplugged_) SetMode(false, 0);
   open_ = false;
 }
 
@@ -170,6 +183,7 @@ std::uint8_t EmulatedFt232r::ReadPins(std::uint64_t t_ns) {
 
 void EmulatedFt232r::Transfer(const std::uint8_t* steps, std::uint8_t* samples, std::size_t count) {
   ++round_trips_;
+  ++transfers_;
   const std::uint64_t start = clock_.NowNs();
   const std::uint64_t at_chip = start + costs_.round_trip_ns / 2;
   std::vector<std::uint64_t> step_ns(count);

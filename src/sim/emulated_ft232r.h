@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ftdi_chip.h"
@@ -63,9 +64,15 @@ class EmulatedFt232r final : public platform::FtdiChips {
   std::uint32_t step_rate() const { return step_rate_; }
   std::uint8_t latency_ms() const { return latency_ms_; }
   std::uint64_t usb_round_trips() const { return round_trips_; }
+  // Bit-bang transfers made (each one write of steps and its samples).
+  std::uint64_t transfers() const { return transfers_; }
   std::uint64_t steps() const { return steps_; }
-  // While set, every open fails (the chip is unplugged).
+  // While set, the chip is unplugged: every open fails, and so does every
+  // call of a handle that is still held.
   bool& unplugged() { return unplugged_; }
+  // Pulls the cable out as the next `transfers` bit-bang transfers have been
+  // made (0: before the next one).
+  void UnplugAfterTransfers(std::uint64_t transfers) { unplug_countdown_ = transfers; }
   // What the controller saw at each rising clock edge: data out, or
   // kDataChangedAtEdge when data out changed in the same step.
   const std::vector<int>& data_at_rising_clock() const { return data_at_rising_clock_; }
@@ -103,6 +110,7 @@ class EmulatedFt232r final : public platform::FtdiChips {
   std::string serial_;
   bool open_ = false;
   bool unplugged_ = false;
+  std::optional<std::uint64_t> unplug_countdown_;
   bool bit_bang_ = false;
   std::uint8_t mask_ = 0;
   std::uint8_t latch_ = 0;
@@ -112,6 +120,7 @@ class EmulatedFt232r final : public platform::FtdiChips {
   std::uint64_t last_step_ns_ = 0;
   std::uint64_t latency_phase_ns_ = 0;  // when the latency timer last sent a packet
   std::uint64_t round_trips_ = 0;
+  std::uint64_t transfers_ = 0;
   std::uint64_t steps_ = 0;
   std::vector<int> data_at_rising_clock_;
   bool recording_ = false;
