@@ -62,7 +62,10 @@ void ScheduleScreenshot(const gui::QtDesktop& desktop, const QString& file) {
 bool OnlyPrints(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "--version") return true;
+    if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "--help-all" ||
+        arg == "--version") {
+      return true;
+    }
   }
   return false;
 }

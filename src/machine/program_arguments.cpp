@@ -16,7 +16,7 @@ struct Line {
 };
 
 bool IsHelp(std::string_view argument) {
-  return argument == "--help" || argument == "-h" || argument == "-?";
+  return argument == "--help" || argument == "-h" || argument == "-?" || argument == "--help-all";
 }
 
 void AddLine(std::string* text, const Line& line) {
@@ -113,7 +113,10 @@ std::string ProgramHelp(std::string_view program, std::string_view description,
     AddLine(&text, {std::string(option.name) + " " + std::string(option.value), option.help});
   }
   AddLine(&text, {"--version", "Prints the program's version and ends"});
-  AddLine(&text, {"-h, -?, --help", "Prints these options and ends"});
+  AddLine(&text, {"-h, -?, --help, --help-all", "Prints these options and ends"});
+  text +=
+      "\nWith --simulate and no setup file the window selects the emulator's port;\n"
+      "an existing dediriv.cfg keeps the port it names.\n";
   return text;
 }
 

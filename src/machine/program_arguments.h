@@ -1,5 +1,5 @@
 // A window program's command line: the machine options
-// (machine/machine_options.h), --help (-h, -?), --version and the program's
+// (machine/machine_options.h), --help (-h, -?, --help-all), --version and the program's
 // own options, each "--name VALUE" or "--name=VALUE". The command line
 // `orventa` takes the same machine options through its own parser, beside
 // its subcommands.
@@ -55,7 +55,7 @@ std::optional<ProgramArguments> ReadProgramArguments(const std::vector<std::stri
 MachineContext UserMachineContext();
 
 // The --help text: "Usage: PROGRAM [options]", the description, then every
-// option with its value and help.
+// option with its value and help, then which port a --simulate start selects.
 std::string ProgramHelp(std::string_view program, std::string_view description,
                         std::span<const OwnOption> own);
 

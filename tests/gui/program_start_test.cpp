@@ -12,15 +12,22 @@ const QString kProgram = QStringLiteral(ORVENTA_BINARY_DIR "/orventa-setup");
 
 // Runs the program to its end, with its ports.conf looked for in
 // `config_home` when given; returns its standard output (and its standard
-// error in *err).
+// error in *err). `without_display` also takes away every display and
+// starts it in `config_home`.
 QByteArray RunProgram(const QStringList& arguments, int* exit_code, QByteArray* err = nullptr,
-                      const QString& config_home = QString()) {
+                      const QString& config_home = QString(), bool without_display = false) {
   QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   if (!config_home.isEmpty()) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config_home);
-    process.setProcessEnvironment(environment);
   }
+  if (without_display) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    process.setWorkingDirectory(config_home);
+  }
+  process.setProcessEnvironment(environment);
   process.start(kProgram, arguments);
   if (!process.waitForFinished(30000)) qFatal("orventa-setup did not end");
   *exit_code = process.exitCode();
@@ -85,6 +92,20 @@ class ProgramStartTest : public QObject {
     QCOMPARE(exit_code, 0);
     QVERIFY2(err.contains("orventa-setup: emulated time "), err.constData());
     QCOMPARE(FileBytes(dir.filePath(QStringLiteral("dediriv.cfg"))), QByteArray("COM1"));
+  }
+
+  // Help needs neither a display nor a port, and reads and leaves no file.
+  void everyHelpOptionPrintsWithoutADisplay() {
+    for (const char* option : {"--help", "-h", "-?", "--help-all"}) {
+      QTemporaryDir dir;
+      int exit_code = -1;
+      const QByteArray shown =
+          RunProgram({QString::fromLatin1(option)}, &exit_code, nullptr, dir.path(), true);
+      QVERIFY2(exit_code == 0, option);
+      QVERIFY2(shown.startsWith("Usage: orventa-setup"), shown.constData());
+      QVERIFY2(shown.contains("--help-all"), shown.constData());
+      QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
   }
 
   void refusesABadOptionWithItsReason_data() {

@@ -64,6 +64,26 @@ TEST(Win32Program, HelpListsTheOptionsOfEveryProgram) {
   }
 }
 
+TEST(Win32Program, EveryHelpOptionPrintsTheOptionsAndNoWindow) {
+  for (const char* option : {"--help", "-h", "-?", "--help-all"}) {
+    SCOPED_TRACE(option);
+    const ProgramRun run = RunProgram(option);
+    EXPECT_EQ(run.exit_code, 0u);
+    for (const char* shown : {"-h, -?, --help, --help-all", "dediriv.cfg keeps the port"}) {
+      EXPECT_NE(run.output.find(shown), std::string::npos) << shown << " in:\n" << run.output;
+    }
+  }
+}
+
+TEST(Win32Program, SimulateTakesComOneToComEightOnly) {
+  for (const char* port : {"COM9", "COM10", "COM99"}) {
+    const ProgramRun run = RunProgram(std::string("--simulate ") + port);
+    EXPECT_EQ(run.exit_code, 2u) << port;
+    EXPECT_EQ(run.output, "orventa-setup: --simulate: " + std::string(port) +
+                              " is not a port from COM1 to COM8\n");
+  }
+}
+
 TEST(Win32Program, ABadOptionIsRefusedWithItsReason) {
   const ProgramRun run = RunProgram("--simulate --line-backend fast");
   EXPECT_EQ(run.exit_code, 2u);

@@ -51,6 +51,7 @@ TEST(ProgramArguments, SplitsBothSpellingsAndTheOptionalSimulateValue) {
       {{"--screenshot", "w.png", "--version"}, {"version", "--screenshot=w.png"}},
       {{"-?"}, {"help"}},
       {{"-h"}, {"help"}},
+      {{"--help-all"}, {"help"}},
   };
   for (const Split& split : cases) {
     SCOPED_TRACE(::testing::PrintToString(split.args));
@@ -66,7 +67,6 @@ TEST(ProgramArguments, StrayArgumentsAndMissingValuesAreNamed) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"COM3"}, "unexpected argument 'COM3'"},
       {{"--frobnicate=1"}, "unexpected argument '--frobnicate=1'"},
-      {{"--help-all"}, "unexpected argument '--help-all'"},
       {{"--line-backend"}, "--line-backend needs a value"},
       {{"--port-device"}, "--port-device needs a value"},
       {{"--start-directory", "/d", "--screenshot"}, "--screenshot needs a value"},
@@ -86,6 +86,8 @@ TEST(ProgramArguments, HelpListsEveryMachineOptionButNoHiddenOne) {
   }
   EXPECT_EQ(help.find("--screenshot"), std::string::npos);
   EXPECT_NE(help.find("--help"), std::string::npos);
+  // A setup file left over rules a --simulate start.
+  EXPECT_NE(help.find("an existing dediriv.cfg keeps the port it names"), std::string::npos);
   EXPECT_TRUE(help.starts_with("Usage: orventa-setup [options]\nSets up.\n"));
 }
 
