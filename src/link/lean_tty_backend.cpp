@@ -1,5 +1,7 @@
 #include "link/lean_tty_backend.h"
 
+#include "link/line_call.h"
+
 namespace orv::link {
 
 using Kind = LineStep::Kind;
@@ -76,13 +78,15 @@ void LeanTtyBackend::IssuePending() {
   WaitOwed(false);
   const bool dtr_changes = dtr != dtr_;
   const bool rts_changes = rts != rts_;
+  bool ok = true;
   if (dtr_changes && rts_changes) {
-    state_.port->SetLines(dtr, rts);
+    ok = state_.port->SetLines(dtr, rts);
   } else if (dtr_changes) {
-    state_.port->Escape(dtr != 0 ? LineEscape::kSetDtr : LineEscape::kClrDtr);
+    ok = state_.port->Escape(dtr != 0 ? LineEscape::kSetDtr : LineEscape::kClrDtr);
   } else if (rts_changes) {
-    state_.port->Escape(rts != 0 ? LineEscape::kSetRts : LineEscape::kClrRts);
+    ok = state_.port->Escape(rts != 0 ? LineEscape::kSetRts : LineEscape::kClrRts);
   }
+  CheckLineCall(ok, state_);
   CallMade();
   if (rts == 0 || (rts_changes && first_rise_of_run_)) settle_from_ns_ = last_call_ns_;
   if (rts_changes && rts != 0) first_rise_of_run_ = false;
@@ -96,7 +100,8 @@ void LeanTtyBackend::SetBreak(int released) {
   if (!Open() || break_ == released) return;
   WaitOwed(false);
   // The adapter drives reset from TXD: a break releases the controller.
-  state_.port->Escape(released != 0 ? LineEscape::kSetBreak : LineEscape::kClrBreak);
+  CheckLineCall(state_.port->Escape(released != 0 ? LineEscape::kSetBreak : LineEscape::kClrBreak),
+                state_);
   CallMade();
   break_ = released;
 }
@@ -105,20 +110,24 @@ int LeanTtyBackend::Sample() {
   IssuePending();
   if (Open()) {
     WaitOwed(true);
-    state_.port->GetModemStatus(&state_.modem_status);
+    ReadStatus();
     CallMade();
   }
   return (state_.modem_status & platform::kModemCts) != 0 ? 1 : 0;
 }
 
+void LeanTtyBackend::ReadStatus() {
+  CheckLineCall(state_.port->GetModemStatus(&state_.modem_status), state_);
+}
+
 void LeanTtyBackend::Poll() {
   IssuePending();
-  if (Open()) state_.port->GetModemStatus(&state_.modem_status);
+  if (Open()) ReadStatus();
 }
 
 int LeanTtyBackend::ReadLoopBack() {
   IssuePending();
-  if (Open()) state_.port->GetModemStatus(&state_.modem_status);
+  if (Open()) ReadStatus();
   return (state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0;
 }
 

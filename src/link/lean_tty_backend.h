@@ -50,6 +50,8 @@ class LeanTtyBackend final : public LineBackend {
   void IssuePending();
   void SetBreak(int released);
   int Sample();
+  // One modem status read into ModemStatus (the port is open).
+  void ReadStatus();
   // Sleeps until the owed holds (and, if asked, the settle time) are over.
   void WaitOwed(bool settle);
   void CallMade();

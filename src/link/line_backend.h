@@ -30,6 +30,7 @@
 //   ENODEV, EIO; a USB transfer that did not complete) throws LineFailed:
 //   no sample is made up and no later step of the run is tried. The command
 //   stops at once (protocol/line_failure.h); the port is closed after it.
+//   The tty backends check each call with CheckLineCall (link/line_call.h).
 #pragma once
 
 #include <cstdint>

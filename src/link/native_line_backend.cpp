@@ -1,5 +1,6 @@
 #include "link/native_line_backend.h"
 
+#include "link/line_call.h"
 #include "link/parallel_wiring.h"
 
 namespace orv::link {
@@ -7,7 +8,7 @@ namespace orv::link {
 using platform::LineEscape;
 
 void NativeLineBackend::Escape(LineEscape escape) {
-  if (state_.port_open && state_.port) state_.port->Escape(escape);
+  if (state_.port_open && state_.port) CheckLineCall(state_.port->Escape(escape), state_);
 }
 
 void NativeLineBackend::SetParallelBit(std::uint32_t mask, bool on) {
@@ -41,7 +42,7 @@ void NativeLineBackend::ReadParallel() {
 
 int NativeLineBackend::ReadDataIn() {
   if (Serial()) {
-    if (state_.port_open && state_.port) state_.port->GetModemStatus(&state_.modem_status);
+    ReadStatus();
     return (state_.modem_status & platform::kModemCts) != 0 ? 1 : 0;
   }
   ReadParallel();
@@ -56,8 +57,14 @@ void NativeLineBackend::Poll() {
   }
 }
 
+void NativeLineBackend::ReadStatus() {
+  if (state_.port_open && state_.port) {
+    CheckLineCall(state_.port->GetModemStatus(&state_.modem_status), state_);
+  }
+}
+
 int NativeLineBackend::ReadLoopBack() {
-  if (state_.port_open && state_.port) state_.port->GetModemStatus(&state_.modem_status);
+  ReadStatus();
   return (state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0;
 }
 

@@ -37,6 +37,8 @@ class NativeLineBackend final : public LineBackend {
   void Escape(platform::LineEscape escape);
   void SetParallelBit(std::uint32_t mask, bool on);
   int ReadDataIn();
+  // One modem status read into ModemStatus.
+  void ReadStatus();
   void Hold(int units);
 
   LinkState& state_;

@@ -122,6 +122,13 @@ std::string ExplainNoModemLines(const std::string& path, int error_number) {
          SystemSays(error_number);
 }
 
+std::string ExplainDeviceGone(const std::string& path, int error_number) {
+  return path +
+         " is gone: the cable was unplugged or lost its power. Plug it in again; the next "
+         "command opens the port again." +
+         SystemSays(error_number);
+}
+
 std::string ExplainDeviceError(const std::string& path, const std::string& what, int error_number) {
   return path + ": " + what + SystemSays(error_number);
 }

@@ -16,6 +16,9 @@ std::string ExplainNoTerminal(const std::string& path);
 // `path` is a terminal without modem lines: the modem-status read failed
 // with `error_number`.
 std::string ExplainNoModemLines(const std::string& path, int error_number);
+// A call on the open `path` failed with `error_number` because the device
+// is gone (ENODEV, EIO, ENXIO).
+std::string ExplainDeviceGone(const std::string& path, int error_number);
 // A configuration call on `path` failed with `error_number`.
 std::string ExplainDeviceError(const std::string& path, const std::string& what, int error_number);
 

@@ -82,6 +82,12 @@ bool NoModemLines(int error_number) {
   return error_number == ENOTTY || error_number == EINVAL;
 }
 
+// What a call on a tty gives once its device is gone: a USB-serial cable
+// unplugged (ENODEV, EIO from the hung-up tty), a UART that vanished (ENXIO).
+bool GoneError(int error_number) {
+  return error_number == ENODEV || error_number == EIO || error_number == ENXIO;
+}
+
 }  // namespace
 
 TermiosReadTimeout ToTermiosReadTimeout(const ReadTimeouts& timeouts) {
@@ -143,12 +149,20 @@ PosixSerialPort::~PosixSerialPort() {
   ::close(fd_);  // also drops the flock
 }
 
+bool PosixSerialPort::DeviceGone() {
+  if (!GoneError(errno)) return false;
+  gone_ = true;
+  failure_ = ExplainDeviceGone(path_, errno);
+  return true;
+}
+
 bool PosixSerialPort::Failed(const char* what) {
-  failure_ = ExplainDeviceError(path_, what, errno);
+  if (!DeviceGone()) failure_ = ExplainDeviceError(path_, what, errno);
   return false;
 }
 
 bool PosixSerialPort::LinesFailed() {
+  if (DeviceGone()) return false;
   const int error_number = errno;
   failure_ = NoModemLines(error_number)
                  ? ExplainNoModemLines(path_, error_number)

@@ -80,6 +80,9 @@ class PosixSerialPort final : public SerialPort {
 
   std::string Device() const override { return path_; }
   std::string Failure() const override { return failure_; }
+  // After ENODEV, EIO or ENXIO: what the kernel gives a tty whose USB device
+  // went away (or whose hardware stopped answering).
+  bool Gone() const override { return gone_; }
 
   int fd() const { return fd_; }
 
@@ -87,6 +90,8 @@ class PosixSerialPort final : public SerialPort {
   PosixSerialPort(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   // Keep why a call failed, from errno; return false.
   bool Failed(const char* what);
+  // True (and gone_ set, with its reason) when errno says the device is gone.
+  bool DeviceGone();
   bool LinesFailed();
   // The termios record SetConfig and SetReadTimeouts start from.
   bool BaseTermios(termios* tio);
@@ -96,6 +101,7 @@ class PosixSerialPort final : public SerialPort {
   std::optional<int> other_outputs_;  // modem-control outputs besides DTR and RTS
   std::string path_;
   std::string failure_;
+  bool gone_ = false;
   bool have_termios_ = false;
   termios termios_{};
 };

@@ -69,6 +69,9 @@ class SerialPort {
   // device and what the system said); "" when none failed or nothing more
   // is known.
   virtual std::string Failure() const { return {}; }
+  // True once a call failed because the device is no longer there (a USB
+  // cable pulled out or without power): no later call can work.
+  virtual bool Gone() const { return false; }
 };
 
 // Opens serial ports by their COM name ("COM1".."COM8").

@@ -43,6 +43,35 @@ BYTE ToWin32Parity(Parity parity) {
 
 }  // namespace
 
+bool IsRemovedDeviceError(DWORD code) {
+  switch (code) {
+    case ERROR_DEVICE_REMOVED:
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_BAD_COMMAND:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_GEN_FAILURE:
+    case ERROR_OPERATION_ABORTED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Win32SerialPort::Failed(const char* what) {
+  const DWORD code = ::GetLastError();
+  if (IsRemovedDeviceError(code)) {
+    gone_ = true;
+    failure_ = path_ +
+               " is gone: the cable was unplugged or lost its power. Plug it in again; the next "
+               "command opens the port again (the system says: " +
+               SystemMessage(code) + ")";
+  } else {
+    failure_ = path_ + ": " + what + " (the system says: " + SystemMessage(code) + ")";
+  }
+  return false;
+}
+
 std::string Win32DevicePath(std::string_view device) {
   if (device.substr(0, 4) == "\\\\.\\") return std::string(device);
   return "\\\\.\\" + std::string(device);
@@ -57,7 +86,7 @@ std::unique_ptr<Win32SerialPort> Win32SerialPort::Open(const std::string& device
     if (error != nullptr) *error = "cannot open " + path + ": " + SystemMessage(::GetLastError());
     return nullptr;
   }
-  return std::unique_ptr<Win32SerialPort>(new Win32SerialPort(handle));
+  return std::unique_ptr<Win32SerialPort>(new Win32SerialPort(handle, path));
 }
 
 Win32SerialPort::~Win32SerialPort() {
@@ -118,12 +147,13 @@ bool Win32SerialPort::SetLines(int dtr, int rts) {
 }
 
 bool Win32SerialPort::Escape(LineEscape escape) {
-  return ::EscapeCommFunction(handle_, static_cast<DWORD>(escape)) != 0;
+  return ::EscapeCommFunction(handle_, static_cast<DWORD>(escape)) != 0 ||
+         Failed("its modem lines cannot be switched");
 }
 
 bool Win32SerialPort::GetModemStatus(std::uint32_t* status) {
   DWORD lines = 0;
-  if (::GetCommModemStatus(handle_, &lines) == 0) return false;
+  if (::GetCommModemStatus(handle_, &lines) == 0) return Failed("its modem status cannot be read");
   *status = lines & (kModemCts | kModemDsr);
   return true;
 }

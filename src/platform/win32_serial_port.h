@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/serial_port.h"
 
@@ -39,14 +40,29 @@ class Win32SerialPort final : public SerialPort {
   // Win32 has no call that sets both lines: RTS, then DTR, two escapes.
   bool SetLines(int dtr, int rts) override;
 
+  std::string Device() const override { return path_; }
+  std::string Failure() const override { return failure_; }
+  // After the errors the COM port drivers give once their device was
+  // removed (see IsRemovedDeviceError).
+  bool Gone() const override { return gone_; }
+
  private:
-  explicit Win32SerialPort(HANDLE handle) : handle_(handle) {}
+  Win32SerialPort(HANDLE handle, std::string path) : handle_(handle), path_(std::move(path)) {}
   bool BaseDcb(DCB* dcb);
+  // Keeps why the call that just failed did, from GetLastError; false.
+  bool Failed(const char* what);
 
   HANDLE handle_;
+  std::string path_;
+  std::string failure_;
+  bool gone_ = false;
   bool have_dcb_ = false;
   DCB dcb_{};
 };
+
+// The errors a call on an open COM port gives once its device is gone: a USB
+// cable unplugged (usbser, the vendors' drivers) or a port removed.
+bool IsRemovedDeviceError(DWORD code);
 
 // The device path CreateFileW opens for a COM name: "\\.\COMn", which
 // reaches every port, COM10 and above too.

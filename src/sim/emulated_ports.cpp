@@ -139,19 +139,32 @@ bool EmulatedSerialPort::SetReadTimeouts(const platform::ReadTimeouts&) {
   return !adapter_.port_faults_.fail_set_timeouts;
 }
 
+bool EmulatedSerialPort::Refused() {
+  if (!adapter_.gone()) return false;
+  ++adapter_.refused_calls_;
+  return true;
+}
+
 bool EmulatedSerialPort::Escape(LineEscape escape) {
+  if (Refused()) return false;
   adapter_.Escape(escape);
   return true;
 }
 
 bool EmulatedSerialPort::SetLines(int dtr, int rts) {
+  if (Refused()) return false;
   adapter_.SetLines(dtr, rts);
   return true;
 }
 
 std::string EmulatedSerialPort::Driver() const { return adapter_.port_model().driver; }
 
+std::string EmulatedSerialPort::Failure() const {
+  return adapter_.gone() ? "the emulated cable is gone: it was pulled out" : "";
+}
+
 bool EmulatedSerialPort::GetModemStatus(std::uint32_t* status) {
+  if (Refused()) return false;
   *status = adapter_.ModemStatus();
   return true;
 }
@@ -167,6 +180,10 @@ std::unique_ptr<platform::SerialPort> EmulatedSerialPorts::Open(std::string_view
     return port;
   }
   if (it->second->is_open()) return nullptr;  // held by another user
+  if (it->second->gone()) {
+    open_failure_ = std::string(com_name) + ": the emulated cable is gone";
+    return nullptr;
+  }
   return std::make_unique<EmulatedSerialPort>(*it->second);
 }
 

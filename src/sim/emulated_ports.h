@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct PortFaults {
   bool fail_get_config = false;
   bool fail_set_config = false;
   bool fail_set_timeouts = false;
+  // The cable is pulled once the adapter has taken this many accesses in
+  // all: every later line call fails, as on a device that is gone.
+  std::optional<std::uint64_t> gone_at_access;
 };
 
 // How the serial adapter's port behaves towards the PC.
@@ -71,9 +75,15 @@ class SerialAdapter {
   void SetPortModel(PortModel model) { model_ = std::move(model); }
   const PortModel& port_model() const { return model_; }
   bool is_open() const { return open_; }
+  // The cable has been pulled (PortFaults::gone_at_access).
+  bool gone() const {
+    return port_faults_.gone_at_access && accesses_ >= *port_faults_.gone_at_access;
+  }
   std::uint64_t accesses() const { return accesses_; }
   std::uint64_t escapes() const { return escapes_; }
   std::uint64_t status_reads() const { return status_reads_; }
+  // Line calls that failed because the cable was pulled.
+  std::uint64_t refused_calls() const { return refused_calls_; }
   int dtr() const { return dtr_; }
   int rts() const { return rts_; }
   bool break_set() const { return break_; }
@@ -120,6 +130,7 @@ class SerialAdapter {
   std::uint64_t accesses_ = 0;
   std::uint64_t escapes_ = 0;
   std::uint64_t status_reads_ = 0;
+  std::uint64_t refused_calls_ = 0;
   bool recording_ = false;
   std::vector<LineEvent> line_events_;
   std::vector<PcLines> lines_seen_;
@@ -137,8 +148,13 @@ class EmulatedSerialPort final : public platform::SerialPort {
   bool GetModemStatus(std::uint32_t* status) override;
   bool SetLines(int dtr, int rts) override;
   std::string Driver() const override;
+  std::string Failure() const override;
+  bool Gone() const override { return adapter_.gone(); }
 
  private:
+  // True, counting the refused call, when the cable is pulled.
+  bool Refused();
+
   SerialAdapter& adapter_;
   platform::SerialConfig config_;
 };
@@ -147,8 +163,7 @@ class EmulatedSerialPort final : public platform::SerialPort {
 // (the real ports) or fails when there is none.
 class EmulatedSerialPorts final : public platform::SerialPorts {
  public:
-  explicit EmulatedSerialPorts(platform::SerialPorts* fallback = nullptr)
-      : fallback_(fallback) {}
+  explicit EmulatedSerialPorts(platform::SerialPorts* fallback = nullptr) : fallback_(fallback) {}
 
   void Attach(const std::string& com_name, SerialAdapter& adapter) {
     adapters_[com_name] = &adapter;

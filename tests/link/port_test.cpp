@@ -59,7 +59,7 @@ TEST_P(OpenPortFails, LeavesItsTextAndThePortClosed) {
   const OpenFailure c = GetParam();
   PortRig f;
   sim::PortFaults& faults = f.rig.adapter().port_faults();
-  faults = {c.get_config, c.set_config, c.set_timeouts};
+  faults = {c.get_config, c.set_config, c.set_timeouts, std::nullopt};
   EXPECT_EQ(f.rig.link().OpenPort(), 1);
   EXPECT_EQ(f.rig.app().state().shell.error_text, c.text);
   EXPECT_FALSE(f.rig.link_state().port_open);

@@ -46,6 +46,17 @@ std::uint64_t EmulatedTty::modem_ioctls() const {
   return modem_ioctls_;
 }
 
+void EmulatedTty::FailFrom(std::uint64_t count, int error_number) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  fail_from_ = count;
+  fail_errno_ = error_number;
+}
+
+std::uint64_t EmulatedTty::refused_ioctls() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return refused_ioctls_;
+}
+
 void EmulatedTty::OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self) {
   auto* tty = static_cast<EmulatedTty*>(self);
   std::lock_guard<std::mutex> lock(tty->mutex_);
@@ -84,6 +95,11 @@ bool EmulatedTty::AnswerModemIoctl(UMockdevIoctlClient* client) {
     return true;
   }
   sim::EmulatedSerialPort& port = *it->second;
+  if (modem_ioctls_ >= fail_from_) {
+    ++refused_ioctls_;
+    umockdev_ioctl_client_complete(client, -1, fail_errno_);
+    return true;
+  }
   ++modem_ioctls_;
   if (request == TIOCSBRK || request == TIOCCBRK) {
     port.Escape(request == TIOCSBRK ? LineEscape::kSetBreak : LineEscape::kClrBreak);

@@ -37,6 +37,11 @@ class EmulatedTty {
 
   // Modem-control ioctls answered so far (each one adapter access).
   std::uint64_t modem_ioctls() const;
+  // From the `count`-th modem-control ioctl on (counted from the first one,
+  // as modem_ioctls() counts them), each fails with `error_number`, as on a
+  // device that went away; refused_ioctls() counts them.
+  void FailFrom(std::uint64_t count, int error_number);
+  std::uint64_t refused_ioctls() const;
 
  private:
   static int OnIoctl(UMockdevIoctlBase* handler, UMockdevIoctlClient* client, void* self);
@@ -54,6 +59,9 @@ class EmulatedTty {
   // One open port of the adapter for each open descriptor of the node.
   std::map<UMockdevIoctlClient*, std::unique_ptr<sim::EmulatedSerialPort>> open_;
   std::uint64_t modem_ioctls_ = 0;
+  std::uint64_t fail_from_ = UINT64_MAX;
+  int fail_errno_ = 0;
+  std::uint64_t refused_ioctls_ = 0;
 };
 
 }  // namespace orv::testing
