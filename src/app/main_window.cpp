@@ -42,6 +42,7 @@ constexpr const char* kAboutText =
     "\n"
     "Made by the ORVENTA PC-Setup developers.\n"
     "Free and open-source software.\n"
+    "Licence: GPL-3.0-or-later.\n"
     "\n"
     "Software Version:   20";
 

@@ -68,7 +68,8 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
   app.allow_windows_style_options(false);
   app.fallthrough();
   app.require_subcommand(1);
-  app.set_version_flag("--version", std::string("orventa ") + res::kProgramVersion,
+  app.set_version_flag("--version",
+                       std::string("orventa ") + res::kProgramVersion + '\n' + res::kLicenceNotice,
                        "Print the program's version and end");
   CommonOptions options;
   AddCommonOptions(app, options);

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (arguments->version) {
-    std::cout << kProgram << " " << res::kProgramVersion << "\n";
+    std::cout << kProgram << " " << res::kProgramVersion << "\n" << res::kLicenceNotice << "\n";
     return 0;
   }
   const machine::MachineOptions& options = arguments->options;

@@ -84,7 +84,8 @@ int main() {
     return 0;
   }
   if (arguments->version) {
-    Tell(std::string(kProgram) + " " + res::kProgramVersion + "\n", false);
+    Tell(std::string(kProgram) + " " + res::kProgramVersion + "\n" + res::kLicenceNotice + "\n",
+         false);
     return 0;
   }
   const machine::MachineOptions& options = arguments->options;

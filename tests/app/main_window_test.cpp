@@ -251,6 +251,7 @@ TEST(About, ShowsTheVersionInItsOwnBox) {
   const std::string ending = std::string("Software Version: ") + "  " + "20";
   ASSERT_GE(boxes[0].text.size(), ending.size());
   EXPECT_EQ(boxes[0].text.substr(boxes[0].text.size() - ending.size()), ending);
+  EXPECT_NE(boxes[0].text.find("\nLicence: GPL-3.0-or-later.\n"), std::string::npos);
   EXPECT_EQ(boxes[0].caption, "ORVENTA-PC Setup");
   EXPECT_EQ(boxes[0].owner, 0);
   EXPECT_EQ(boxes[0].buttons, ui::Buttons::kOk);
