@@ -55,6 +55,14 @@ std::optional<ProgramArguments> ParseProgramArguments(const std::vector<std::str
       *error = "unexpected argument '" + argument + "'";
       return std::nullopt;
     }
+    if (mine != own.end() && mine->value.empty()) {
+      if (equals != std::string::npos) {
+        *error = name + " takes no value";
+        return std::nullopt;
+      }
+      parsed.own[name] = std::string();
+      continue;
+    }
     const bool optional = known != machine.end() && known->kind == ValueKind::kOptional;
     std::string value;
     bool has_value = true;
@@ -110,7 +118,8 @@ std::string ProgramHelp(std::string_view program, std::string_view description,
   }
   for (const OwnOption& option : own) {
     if (option.hidden) continue;
-    AddLine(&text, {std::string(option.name) + " " + std::string(option.value), option.help});
+    const std::string value = option.value.empty() ? "" : " " + std::string(option.value);
+    AddLine(&text, {std::string(option.name) + value, option.help});
   }
   AddLine(&text, {"--version", "Prints the program's version and ends"});
   AddLine(&text, {"-h, -?, --help, --help-all", "Prints these options and ends"});

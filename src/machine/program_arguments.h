@@ -16,10 +16,10 @@
 
 namespace orv::machine {
 
-// An option of one program alone, always with a value.
+// An option of one program alone, with a value or (value "") a flag.
 struct OwnOption {
-  std::string_view name;  // "--screenshot"
-  std::string_view value;
+  std::string_view name;   // "--screenshot"
+  std::string_view value;  // "FILE"; "" for a flag, which takes none
   std::string_view help;
   bool hidden = false;  // not listed by --help
 };
@@ -30,7 +30,8 @@ struct ProgramArguments {
   MachineOptions options;
   bool help = false;
   bool version = false;
-  // The program's own options given, by name (the last value of each).
+  // The program's own options given, by name (the last value of each; ""
+  // for a flag).
   std::map<std::string, std::string, std::less<>> own;
 };
 

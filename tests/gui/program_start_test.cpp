@@ -133,6 +133,61 @@ class ProgramStartTest : public QObject {
     // (Qt may print notes of its own before it.)
     QVERIFY2(err.endsWith("orventa-setup: " + reason + "\n"), err.constData());
   }
+
+  // Started from the launcher (--user-directory) the window keeps its setup
+  // file in the user's own folder, made for it; from a shell, in the
+  // working directory.
+  void launcherStartsInTheUsersOwnFolder_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("setup_folder");
+    QTest::newRow("launcher") << QStringList{QStringLiteral("--user-directory")}
+                              << QStringLiteral("data/orventa");
+    QTest::newRow("shell") << QStringList{} << QStringLiteral("shell");
+  }
+  void launcherStartsInTheUsersOwnFolder() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, setup_folder);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shell")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(dir.filePath(QStringLiteral("shell")));
+    process.start(kProgram,
+                  arguments + QStringList{QStringLiteral("--simulate"), QStringLiteral("COM3"),
+                                          QStringLiteral("--screenshot"),
+                                          dir.filePath(QStringLiteral("window.png"))});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(FileBytes(dir.filePath(setup_folder + QStringLiteral("/dediriv.cfg"))),
+             QByteArray("COM3"));
+  }
+
+  // Without a display the program says so in one line instead of Qt's
+  // abort text, which tells the user to reinstall.
+  void noDisplayIsOneLineAndExitCode2_data() {
+    QTest::addColumn<QString>("display");
+    QTest::newRow("no display at all") << QString();
+    QTest::newRow("a display nobody serves") << QStringLiteral(":4711");
+  }
+  void noDisplayIsOneLineAndExitCode2() {
+    QFETCH(QString, display);
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    if (!display.isEmpty()) environment.insert(QStringLiteral("DISPLAY"), display);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(kProgram, {QStringLiteral("--start-directory"), dir.path()});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 2);
+    QCOMPARE(process.readAllStandardError(),
+             QByteArray("orventa-setup needs a graphical display; the command line is orventa\n"));
+  }
 };
 
 }  // namespace orv::gui

@@ -116,7 +116,7 @@ TEST_F(LinkOnPty, PortInUseNamesTheProgramThatHoldsIt) {
   if (holder == 0) {
     testing::RawFd held(pty_.slave_path());
     const char done = held.get() >= 0 && ::flock(held.get(), LOCK_EX) == 0 ? 1 : 0;
-    static_cast<void>(::write(ready[1], &done, 1));
+    if (::write(ready[1], &done, 1) != 1) ::_exit(1);
     ::pause();
     ::_exit(0);
   }
