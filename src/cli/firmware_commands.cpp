@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <string>
 
 #include "cli/cli11.h"
 #include "cli/command.h"
 #include "cli/exit_codes.h"
 #include "firmware/chip_service.h"
+#include "firmware/update_state.h"
 #include "resources/control_ids.h"
 
 namespace orv::cli {
@@ -47,6 +49,13 @@ class UpdateCommand final : public Command {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(file_, error);
     if (!error) file_ = absolute.string();
+    // The window's file chooser would give no name at all.
+    if (file_.size() > firmware::kUpdatePathChars) {
+      return "update: " + file_ + ": the path has " + std::to_string(file_.size()) +
+             " characters; the file chooser's " + std::to_string(firmware::kUpdatePathChars + 1) +
+             "-character buffer holds " + std::to_string(firmware::kUpdatePathChars) +
+             ": move or link the file to a shorter path";
+    }
     return {};
   }
   int Run(Context& context) override {

@@ -29,8 +29,14 @@ constexpr char kNamePrefix = 'V';
 constexpr std::size_t kMaxBinaryBytes = kFirstAddressPastBootLoader;
 constexpr std::size_t kMaxHexBytes = 64 * 1024;
 
+// 1 to 4 hex digits and nothing else: the number reader alone would also
+// take a sign ("-1" as FFFF), blanks and a 0x.
 std::optional<std::uint16_t> ParseVersion(const std::string& text) {
   if (text.empty() || text.size() > 4) return std::nullopt;
+  if (!std::all_of(text.begin(), text.end(),
+                   [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+    return std::nullopt;
+  }
   std::size_t used = 0;
   unsigned long value = 0;
   try {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "cli/cli_rig.h"
 #include "cli/cli.h"
+#include "cli/cli_rig.h"
 #include "cli/exit_codes.h"
 
 namespace orv {
@@ -84,6 +84,9 @@ TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
       {{"write", "/dev/zero"}, "/dev/zero: is larger than 1048576 bytes"},
       {{"update"}, "FILE"},
       {{"update", "/no/such/file.upd"}, "cannot be read"},
+      // The window's file chooser holds 259 characters and its end mark.
+      {{"update", Placeholder("long/path.upd")},
+       "the path has 260 characters; the file chooser's 260-character buffer holds 259"},
       {{"lock", "--rc-setup", "maybe"}, "--rc-setup"},
       {{"lock", "--testprogram", "1"}, "--testprogram"},
       {{"rpm", "--poles", "7"}, "--poles: 7"},
@@ -111,6 +114,12 @@ TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
       if (arg == Placeholder("long.json")) {
         arg =
             rig.WriteFile("long.json", "{\"emf_brake\": \"" + std::string(1'000'000, 'x') + "\"}");
+      }
+      if (arg == Placeholder("long/path.upd")) {
+        const std::string folder = rig.dir().File(std::string(200, 'd'));
+        std::filesystem::create_directory(folder);
+        const std::string name = std::string(260 - folder.size() - 5, 'u') + ".upd";
+        arg = rig.WriteFile(std::string(200, 'd') + "/" + name, "");
       }
       if (arg == Placeholder("typed.json")) {
         arg = rig.WriteFile("typed.json", "{\"timing\": \"auto\", \"startup_power\": \"high\"}");
@@ -166,10 +175,10 @@ TEST(CliOptions, SimulateClockVirtualPrintsTheEmulatedTime) {
     std::ostringstream out;
     std::ostringstream err;
     cli::Environment env{in, out, err};
-    const int exit_code = cli::RunCommandLine(
-        {"orventa", "--start-directory", dir.path(), "--simulate", "--simulate-adapter", adapter,
-         "--simulate-clock", "virtual", "read"},
-        env);
+    const int exit_code =
+        cli::RunCommandLine({"orventa", "--start-directory", dir.path(), "--simulate",
+                             "--simulate-adapter", adapter, "--simulate-clock", "virtual", "read"},
+                            env);
     EXPECT_EQ(exit_code, cli::kExitOk) << err.str();
     EXPECT_NE(out.str().find("Version/Typ"), std::string::npos) << out.str();
     if (native_out.empty()) native_out = out.str();

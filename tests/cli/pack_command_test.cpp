@@ -26,8 +26,8 @@ TEST(PackCommand, PackedFilesUpdateTheControllerToTheImage) {
     CliRig rig;  // ControllerType 0x21, firmware 05
     const std::string image = Image(200);
     const std::string input = rig.WriteFile("firmware.bin", image);
-    std::vector<std::string> args = {"pack", input, "--version", "2105", "--output-dir",
-                                     rig.dir().path()};
+    std::vector<std::string> args = {"pack", input,          "--version",
+                                     "2105", "--output-dir", rig.dir().path()};
     if (*scramble != '\0') args.insert(args.end(), {"--scramble", scramble});
     const CliResult packed = rig.Run(args);
     ASSERT_EQ(packed.exit_code, cli::kExitOk) << packed.err;
@@ -60,6 +60,12 @@ TEST(PackCommand, RefusesWhatNoUpdateCouldLoad) {
       {{"pack", long_hex, "--version", "2105"}, "long.hex: is larger than 65536 bytes"},
       {{"pack", bad_hex, "--version", "2105"}, "bad.hex"},
       {{"pack", big, "--version", "21050"}, "--version"},
+      // Only hex digits: no sign, blank or prefix that the number reader would take.
+      {{"pack", big, "--version=-1"}, "--version"},
+      {{"pack", big, "--version", "+21"}, "--version"},
+      {{"pack", big, "--version", " 21"}, "--version"},
+      {{"pack", big, "--version", "2105", "--version2", "-1"}, "--version2"},
+      {{"pack", big, "--version", "2105", "--base", "-100"}, "--base"},
       {{"pack", big, "--version", "2105", "--scramble", "0x40"}, "--scramble"},
   };
   for (const Case& c : cases) {
