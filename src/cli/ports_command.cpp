@@ -1,5 +1,6 @@
-// orventa ports: the serial devices of this machine as sysfs tells them,
-// without opening any, and the COM names that open each. The mapping is the
+// orventa ports: the serial devices of this machine as the system tells
+// them (sysfs; on Windows SetupAPI's Ports class), without opening any, and
+// the COM names that open each. The mapping is the
 // one a run would use: ports.conf, then --port-device.
 //
 //   /dev/ttyS0    COM1  native UART, I/O 0x3F8, IRQ 4, driver serial
@@ -7,6 +8,8 @@
 //                       /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0
 //   COM2 is mapped to /dev/ttyUSB5: no such serial device
 //   COM4 is mapped to the FTDI chip 0403:6001 with serial "A50285BI", in bit-bang mode
+// and on Windows:
+//   COM12  COM1  USB 1a86:7523 USB-SERIAL CH340 (COM12), driver CH341SER_A64
 #include <algorithm>
 #include <cstdio>
 #include <ostream>
@@ -45,11 +48,12 @@ std::string Description(const SerialDevice& device) {
   std::vector<std::string> parts;
   if (device.kind == platform::SerialDeviceKind::kNativeUart) {
     parts.push_back("native UART");
+    parts.push_back(device.friendly_name);
     if (!device.io_port.empty()) parts.push_back("I/O " + device.io_port);
     if (device.irq >= 0) parts.push_back("IRQ " + std::to_string(device.irq));
   } else {
     parts.push_back(Joined({"USB " + Hex4(device.vendor_id) + ":" + Hex4(device.product_id),
-                            device.manufacturer, device.product},
+                            device.manufacturer, device.product, device.friendly_name},
                            " "));
     if (!device.serial_number.empty()) parts.push_back("serial " + device.serial_number);
   }
@@ -75,7 +79,7 @@ class PortsCommand final : public Command {
     std::size_t path_width = 0;
     std::size_t com_width = std::string(kNoComName).size();
     for (const SerialDevice& device : devices) {
-      paths.push_back("/dev/" + device.name);  // as the user types it
+      paths.push_back(Shown(device.path, env));
       const std::string names = Joined(platform::ComNamesOf(device, mapping, env.sysfs), " ");
       com_names.push_back(names.empty() ? kNoComName : names);
       path_width = std::max(path_width, paths.back().size());
@@ -86,7 +90,7 @@ class PortsCommand final : public Command {
       env.out << paths[i] << std::string(path_width - paths[i].size(), ' ') << kColumnGap
               << com_names[i] << std::string(com_width - com_names[i].size(), ' ') << kColumnGap
               << Description(devices[i]) << '\n';
-      if (!devices[i].by_id.empty()) env.out << indent << ByIdShown(devices[i], env) << '\n';
+      if (!devices[i].by_id.empty()) env.out << indent << Shown(devices[i].by_id, env) << '\n';
     }
     if (devices.empty()) env.out << "No serial devices found.\n";
     for (const auto& [com_name, path] : mapping) {
@@ -102,11 +106,12 @@ class PortsCommand final : public Command {
   }
 
  private:
-  // The by-id link as the user would type it.
-  static std::string ByIdShown(const SerialDevice& device, const Environment& env) {
+  // A device path as the user would type it: below /dev rather than the
+  // dev root the listing was read in; a Windows COM name as it is.
+  static std::string Shown(const std::string& path, const Environment& env) {
     const std::string& dev = env.sysfs.dev;
-    if (device.by_id.rfind(dev, 0) == 0) return "/dev" + device.by_id.substr(dev.size());
-    return device.by_id;
+    if (path.rfind(dev, 0) == 0) return "/dev" + path.substr(dev.size());
+    return path;
   }
 };
 

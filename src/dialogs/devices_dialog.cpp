@@ -18,7 +18,8 @@ constexpr const char* kNotListed = "  (saved; not listed now)";
 constexpr const char* kErrorCaption = "Error";
 constexpr const char* kCannotList = "The serial devices cannot be listed on this system.";
 constexpr const char* kNoConfigFolder =
-    "There is no folder for the device mapping: set HOME or XDG_CONFIG_HOME.";
+    "There is no folder for the device mapping: set HOME or XDG_CONFIG_HOME (APPDATA on "
+    "Windows).";
 
 std::string ComName(int index) {
   return "COM" + std::to_string(index + 1);
@@ -36,16 +37,18 @@ std::string Hex4(unsigned value) {
   return text;
 }
 
-// "/dev/serial/by-id/usb-FTDI_...  FTDI FT232R USB UART, 0403:6001, A50285BI, bit-bang"
+// "/dev/serial/by-id/usb-FTDI_...  FTDI FT232R USB UART, 0403:6001, A50285BI, bit-bang";
+// on Windows "COM12  USB-SERIAL CH340 (COM12), 1a86:7523" (the system's own name for it).
 std::string Describe(const platform::SerialDevice& device) {
   std::string text = MappedPath(device) + "  ";
   if (device.kind == platform::SerialDeviceKind::kNativeUart) {
-    text += "UART";
+    text += device.friendly_name.empty() ? "UART" : device.friendly_name;
     if (!device.io_port.empty()) text += " at " + device.io_port;
     return text;
   }
   std::string name = device.manufacturer;
   if (!device.product.empty()) name += (name.empty() ? "" : " ") + device.product;
+  if (name.empty()) name = device.friendly_name;
   if (!name.empty()) text += name + ", ";
   text += Hex4(device.vendor_id) + ":" + Hex4(device.product_id);
   if (!device.serial_number.empty()) text += ", " + device.serial_number;

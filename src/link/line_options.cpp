@@ -1,21 +1,54 @@
 #include "link/line_options.h"
 
 #include <array>
+#include <cctype>
+#include <string>
 
 namespace orv::link {
 namespace {
 
-struct DriverRow {
-  std::string_view driver;  // as sysfs names it
-  bool cached_status;       // TIOCMGET answers from the last interrupt report
+// A USB-serial chip family without a bit-bang mode the link can use: every
+// line call is a USB transfer, so only the lean backend is fast enough.
+struct UsbSerialFamily {
+  // The drivers of its ttys as Linux names them, then its driver services
+  // as Windows names them (Windows takes them in any case: written here in
+  // lower case); "" fills a row.
+  std::array<std::string_view, 4> drivers;
+  // The chip maker's USB vendor id: chooses where the driver is none of
+  // these; 0 for a class driver, which any maker's device may have.
+  std::uint16_t vendor_id;
+  // The modem status a read answers is the copy of the chip's last
+  // interrupt report (TIOCMGET, GetCommModemStatus).
+  bool cached_status;
 };
 
-// USB-serial drivers without a bit-bang mode the link can use: every line
-// call is a USB transfer, so only the lean backend is fast enough.
-constexpr std::array kUsbSerialDrivers{
-    DriverRow{"ch341-uart", true}, DriverRow{"ch341", true},  DriverRow{"pl2303", true},
-    DriverRow{"cdc_acm", true},    DriverRow{"cp210x", false}, DriverRow{"ftdi_sio", false},
+constexpr std::array kUsbSerialFamilies{
+    UsbSerialFamily{{"ch341-uart", "ch341", "ch341ser", "ch341ser_a64"}, 0x1A86, true},
+    UsbSerialFamily{{"pl2303", "ser2pl", "ser2pl64"}, 0x067B, true},
+    UsbSerialFamily{{"cdc_acm", "usbser"}, 0, true},
+    UsbSerialFamily{{"cp210x", "silabser"}, 0x10C4, false},
+    UsbSerialFamily{{"ftdi_sio", "ftser2k"}, 0x0403, false},
 };
+
+std::string Lowered(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+const UsbSerialFamily* FamilyOf(std::string_view driver, std::uint16_t usb_vendor_id) {
+  const std::string lower = Lowered(driver);
+  for (const UsbSerialFamily& family : kUsbSerialFamilies) {
+    for (std::string_view name : family.drivers) {
+      if (!name.empty() && name == lower) return &family;
+    }
+  }
+  if (usb_vendor_id == 0) return nullptr;
+  for (const UsbSerialFamily& family : kUsbSerialFamilies) {
+    if (family.vendor_id == usb_vendor_id) return &family;
+  }
+  return nullptr;
+}
 
 struct ModeWord {
   std::string_view word;
@@ -30,18 +63,15 @@ constexpr std::array kModeWords{
 
 }  // namespace
 
-PortLineMode ChoosePortLineMode(const LineOptions& options, std::string_view driver) {
-  const DriverRow* row = nullptr;
-  for (const DriverRow& r : kUsbSerialDrivers) {
-    if (r.driver == driver) row = &r;
-  }
+PortLineMode ChoosePortLineMode(const LineOptions& options, std::string_view driver,
+                                std::uint16_t usb_vendor_id) {
+  const UsbSerialFamily* family = FamilyOf(driver, usb_vendor_id);
   PortLineMode chosen;
   chosen.mode = options.mode != LineMode::kAuto ? options.mode
-                : row != nullptr                ? LineMode::kLeanTty
+                : family != nullptr             ? LineMode::kLeanTty
                                                 : LineMode::kNative;
-  const bool cached = row == nullptr || row->cached_status;  // unknown: assume the worst
-  chosen.status_settle_ns =
-      options.status_settle_ns.value_or(cached ? kCachedStatusSettleNs : 0);
+  const bool cached = family == nullptr || family->cached_status;  // unknown: assume the worst
+  chosen.status_settle_ns = options.status_settle_ns.value_or(cached ? kCachedStatusSettleNs : 0);
   return chosen;
 }
 

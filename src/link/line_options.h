@@ -25,12 +25,17 @@ struct LineOptions {
 // of the chip's last interrupt report: two report intervals of 1 ms.
 inline constexpr std::uint64_t kCachedStatusSettleNs = 2'000'000;
 
-// What a port gets with `options` when its kernel driver is `driver`.
+// What a port gets with `options` when its driver is `driver` (a Linux
+// kernel driver or a Windows driver service, in any case) and the USB vendor
+// of its device `usb_vendor_id` (0: none or not known): the lean backend for
+// the USB-serial chips, by their driver, else by their maker's vendor id;
+// the native one for any other port.
 struct PortLineMode {
   LineMode mode = LineMode::kNative;
   std::uint64_t status_settle_ns = 0;
 };
-PortLineMode ChoosePortLineMode(const LineOptions& options, std::string_view driver);
+PortLineMode ChoosePortLineMode(const LineOptions& options, std::string_view driver,
+                                std::uint16_t usb_vendor_id = 0);
 
 // "auto", "native", "lean-tty": the option's words; nullopt for another.
 std::optional<LineMode> ParseLineMode(std::string_view word);

@@ -73,7 +73,9 @@ int Link::ReadDataIn() {
   return samples_.empty() ? 0 : samples_.front();
 }
 
-void Link::Poll() { backend().Poll(); }
+void Link::Poll() {
+  backend().Poll();
+}
 
 void Link::WriteParallel() {
   native_.WriteParallel();
@@ -142,8 +144,9 @@ int Link::OpenPort() {
     return configuration_failed("Kann TIMEOUTS nicht schreiben.");
   }
   state_.port_open = true;
-  port_backend_ = factory_(state_, *platform_.ticks,
-                           ChoosePortLineMode(state_.line_options, state_.port->Driver()));
+  port_backend_ = factory_(
+      state_, *platform_.ticks,
+      ChoosePortLineMode(state_.line_options, state_.port->Driver(), state_.port->UsbVendorId()));
   return 0;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/com_mapping.h"
 
 #include <cctype>
-#include <filesystem>
 #include <initializer_list>
 
 namespace orv::platform {
@@ -40,8 +39,8 @@ bool ParseComMapping(std::string_view option, std::map<std::string, std::string>
     *error = Message({"\"", name, "\" is not a port from COM1 to COM8"});
     return false;
   }
-  if (path.empty() || (path.front() != '/' && !std::filesystem::path(path).is_absolute())) {
-    *error = Message({"the device of ", name, " must be an absolute path"});
+  if (!NamesDevice(path)) {
+    *error = Message({"the device of ", name, " must be ", DeviceRule()});
     return false;
   }
   if (path.find('\0') != std::string_view::npos) {

@@ -6,8 +6,10 @@
 // ports whose `type` is not 0: the kernel makes placeholder ttyS ports for
 // the legacy addresses whether or not a UART answers there, and reports
 // those as type 0 (unknown). USB devices are ttys whose device is a
-// usb-serial port (ttyUSBn) or a USB interface (ttyACMn). On Windows, which
-// has no sysfs, nothing is listed and no path names a device.
+// usb-serial port (ttyUSBn) or a USB interface (ttyACMn). On Windows the
+// devices are the Ports class as SetupAPI lists it (platform/ports_class.h),
+// each named and opened by its COM name ("COM12"). The build picks the
+// system's file (linux_serial_devices.cpp, win32_serial_devices.cpp).
 #pragma once
 
 #include <cstdint>
@@ -16,23 +18,33 @@
 #include <string>
 #include <vector>
 
+#include "platform/ports_class.h"
+
 namespace orv::platform {
 
+// Where the system's devices are read: sysfs and /dev below these roots on
+// Linux; on Windows the Ports class from `ports_class` (tests give canned
+// entries), SetupAPI itself when it is unset.
 struct SysfsRoots {
   std::string sys = "/sys";
   std::string dev = "/dev";
+  PortsClassSource ports_class = nullptr;
 };
 
 enum class SerialDeviceKind { kNativeUart, kUsbSerial };
 
 struct SerialDevice {
-  std::string name;  // "ttyS0", "ttyUSB0", "ttyACM0"
-  std::string path;  // "/dev/ttyUSB0", below the dev root
+  std::string name;  // "ttyS0", "ttyUSB0", "ttyACM0"; on Windows "COM12"
+  std::string path;  // "/dev/ttyUSB0", below the dev root; on Windows "COM12"
   SerialDeviceKind kind = SerialDeviceKind::kNativeUart;
   // The kernel driver of the tty's device (/sys/class/tty/NAME/device/driver):
   // "serial" for a 16550 on the PNP bus, "ftdi_sio", "ch341-uart", "pl2303",
-  // "cp210x", "cdc_acm"; "" when none is bound.
+  // "cp210x", "cdc_acm"; "" when none is bound. On Windows the driver
+  // service: "CH341SER_A64", "Ser2pl64", "silabser", "FTSER2K", "usbser",
+  // "Serial".
   std::string driver;
+  // What the system calls the device (Windows: "USB-SERIAL CH340 (COM12)").
+  std::string friendly_name;
   // Native UARTs: the I/O address and interrupt as sysfs shows them.
   std::string io_port;  // "0x3F8"
   int irq = -1;

@@ -60,8 +60,12 @@ class SerialPort {
   // DTR and RTS to these levels (1 = set) in one access to the device.
   virtual bool SetLines(int dtr, int rts) = 0;
   // The kernel driver behind the device ("ch341-uart", "ftdi_sio",
-  // "serial8250", ...), or "" when it is not known.
+  // "serial8250", ...; on Windows the driver service, "CH341SER_A64",
+  // "usbser", "Serial", ...), or "" when it is not known.
   virtual std::string Driver() const { return {}; }
+  // The USB vendor id of the device behind the port, where the system tells
+  // it beside the driver (Windows); 0 when it is none or not known.
+  virtual std::uint16_t UsbVendorId() const { return 0; }
 
   // The device's path, for messages; "" when it has none worth naming.
   virtual std::string Device() const { return {}; }

@@ -73,8 +73,8 @@ bool Win32SerialPort::Failed(const char* what) {
 }
 
 std::string Win32DevicePath(std::string_view device) {
-  if (device.substr(0, 4) == "\\\\.\\") return std::string(device);
-  return "\\\\.\\" + std::string(device);
+  const std::string com_name = ComNameOfDevice(device);
+  return com_name.empty() ? std::string(device) : "\\\\.\\" + com_name;
 }
 
 std::unique_ptr<Win32SerialPort> Win32SerialPort::Open(const std::string& device,
@@ -160,7 +160,13 @@ bool Win32SerialPort::GetModemStatus(std::uint32_t* status) {
 
 std::unique_ptr<SerialPort> Win32SerialPorts::Open(std::string_view com_name) {
   auto it = devices_.find(std::string(com_name));
-  return Win32SerialPort::Open(it != devices_.end() ? it->second : std::string(com_name));
+  const std::string device = it != devices_.end() ? it->second : std::string(com_name);
+  std::unique_ptr<Win32SerialPort> port = Win32SerialPort::Open(device);
+  if (port == nullptr) return nullptr;
+  if (const std::optional<SerialDevice> listed = DescribeSerialDevice(device, roots_)) {
+    port->SetListing(listed->driver, listed->vendor_id);
+  }
+  return port;
 }
 
 }  // namespace orv::platform

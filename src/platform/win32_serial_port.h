@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/serial_devices.h"
 #include "platform/serial_port.h"
 
 namespace orv::platform {
@@ -39,6 +40,14 @@ class Win32SerialPort final : public SerialPort {
   bool GetModemStatus(std::uint32_t* status) override;
   // Win32 has no call that sets both lines: RTS, then DTR, two escapes.
   bool SetLines(int dtr, int rts) override;
+  std::string Driver() const override { return driver_; }
+  std::uint16_t UsbVendorId() const override { return usb_vendor_id_; }
+  // What Driver() and UsbVendorId() report, as the Ports class lists the
+  // device (found by whoever opened it).
+  void SetListing(std::string driver, std::uint16_t usb_vendor_id) {
+    driver_ = std::move(driver);
+    usb_vendor_id_ = usb_vendor_id;
+  }
 
   std::string Device() const override { return path_; }
   std::string Failure() const override { return failure_; }
@@ -56,6 +65,8 @@ class Win32SerialPort final : public SerialPort {
   std::string path_;
   std::string failure_;
   bool gone_ = false;
+  std::string driver_;
+  std::uint16_t usb_vendor_id_ = 0;
   bool have_dcb_ = false;
   DCB dcb_{};
 };
@@ -64,19 +75,23 @@ class Win32SerialPort final : public SerialPort {
 // cable unplugged (usbser, the vendors' drivers) or a port removed.
 bool IsRemovedDeviceError(DWORD code);
 
-// The device path CreateFileW opens for a COM name: "\\.\COMn", which
-// reaches every port, COM10 and above too.
+// The device path CreateFileW opens for a COM name ("COM12", "\\.\com12"):
+// "\\.\COM12", which reaches every port, COM10 and above too; any other
+// device path as it is.
 std::string Win32DevicePath(std::string_view device);
 
-// The COM ports of this machine by name; a mapped name opens its device.
+// The COM ports of this machine by name; a mapped name opens its device
+// ("COM12", "\\.\COM12"). An opened port reports the driver service and the
+// USB vendor of its device as the Ports class below `roots` lists them.
 class Win32SerialPorts final : public SerialPorts {
  public:
-  explicit Win32SerialPorts(std::map<std::string, std::string> devices = {})
-      : devices_(std::move(devices)) {}
+  explicit Win32SerialPorts(std::map<std::string, std::string> devices = {}, SysfsRoots roots = {})
+      : devices_(std::move(devices)), roots_(std::move(roots)) {}
   std::unique_ptr<SerialPort> Open(std::string_view com_name) override;
 
  private:
   std::map<std::string, std::string> devices_;
+  SysfsRoots roots_;
 };
 
 }  // namespace orv::platform

@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "cli/cli_rig.h"
 #include "cli/exit_codes.h"
+#include "platform/com_mapping.h"
 
 namespace orv {
 namespace {
@@ -33,7 +34,7 @@ TEST(CliOptions, BadUsageNamesTheOptionOrFieldExitsTwoAndSendsNothing) {
       {{"read", "--port", "LPT1"}, "--port"},
       {{"read", "--memory", "3"}, "--memory"},
       {{"--port-device", "COM9=/dev/ttyUSB0", "read"}, "COM9"},
-      {{"--port-device", "COM1=ttyUSB0", "read"}, "absolute path"},
+      {{"--port-device", "COM1=ttyUSB0", "read"}, "must be " + std::string(platform::DeviceRule())},
       {{"--port-device", "COM1", "read"}, "COMn=/dev/path"},
       {{"--port-device", "COM1=ftdi:", "read"}, "the FTDI serial of COM1 is empty"},
       {{"--simulate", "--port-device", "COM1=/dev/ttyUSB0", "read"}, "--simulate"},

@@ -143,7 +143,9 @@ TEST(DevicesDialog, SaysWhyWhereItCannotWork) {
   };
   const Case cases[] = {
       {false, true, "The serial devices cannot be listed on this system."},
-      {true, false, "There is no folder for the device mapping: set HOME or XDG_CONFIG_HOME."},
+      {true, false,
+       "There is no folder for the device mapping: set HOME or XDG_CONFIG_HOME (APPDATA on "
+       "Windows)."},
   };
   for (const Case& c : cases) {
     DevicesRig d(c.list, c.folder);

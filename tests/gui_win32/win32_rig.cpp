@@ -59,9 +59,10 @@ std::vector<HWND> ChildrenOfClass(HWND parent, const std::string& window_class) 
   return found;
 }
 
-app::AppOptions Options(const TempDir& dir) {
+app::AppOptions Options(const TempDir& dir, dialogs::DevicesSetup devices) {
   app::AppOptions options;
   options.start_directory = dir.path();
+  options.devices = std::move(devices);
   return options;
 }
 
@@ -173,9 +174,9 @@ void MessageBoxWatcher::Initialised(HWND window) {
   PostMessageW(GetDlgItem(window, answer.button), BM_CLICK, 0, 0);
 }
 
-Win32Rig::Win32Rig(const std::string& setup_port)
+Win32Rig::Win32Rig(const std::string& setup_port, dialogs::DevicesSetup devices)
     : machine_(sim::DefaultControllerModel(), sim::TimeBase::kVirtual, "COM1"),
-      app_(machine_.platform(), desktop_, Options(dir_)),
+      app_(machine_.platform(), desktop_, Options(dir_, std::move(devices))),
       watcher_([this] {
         std::vector<HWND> windows;
         for (gui_win32::Win32Window* window : desktop_.running()) windows.push_back(window->hwnd());

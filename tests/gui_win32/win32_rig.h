@@ -74,7 +74,9 @@ class MessageBoxWatcher {
 // and a setup file naming `setup_port`.
 class Win32Rig {
  public:
-  explicit Win32Rig(const std::string& setup_port = "COM1");
+  // `devices`: what the Port menu's Devices dialog lists and where it keeps
+  // the mapping (none: it says so).
+  explicit Win32Rig(const std::string& setup_port = "COM1", dialogs::DevicesSetup devices = {});
 
   // Runs the main window on this thread while `drive` runs on a thread of
   // its own with the window's handle; returns the window's result. `drive`

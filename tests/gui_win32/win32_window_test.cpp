@@ -10,6 +10,7 @@
 #include "gui_win32/win32_desktop.h"
 #include "gui_win32/windows_api.h"
 #include "resources/control_ids.h"
+#include "resources/devices_dialog.h"
 #include "resources/lock_dialog.h"
 #include "resources/log_dialog.h"
 #include "resources/main_window.h"
@@ -143,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, TemplateBuild,
                          ::testing::Values(&resources::MainWindowTemplate,
                                            &resources::LockDialogTemplate,
                                            &resources::LogDialogTemplate,
-                                           &resources::RpmDialogTemplate));
+                                           &resources::RpmDialogTemplate,
+                                           &resources::DevicesDialogTemplate));
 
 TEST(MenuBar, HoldsTheMenuDataWithGrayedItemsAndTheBarCommand) {
   const resources::DialogTemplate& dialog = resources::MainWindowTemplate();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/com_mapping.h"
+
 namespace orv::platform {
 namespace {
 
@@ -21,7 +23,7 @@ TEST(ParsePortDevice, FtdiAndPathMappingsShareTheComNames) {
       {{"COM1=ftdi:"}, {}, {}, "the FTDI serial of COM1 is empty"},
       {{"COM1=ftdi:A B"}, {}, {}, "the FTDI serial of COM1 may hold only printable characters"},
       {{"COM9=ftdi"}, {}, {}, "\"COM9\" is not a port from COM1 to COM8"},
-      {{"COM1=ftdix"}, {}, {}, "the device of COM1 must be an absolute path"},
+      {{"COM1=ftdix"}, {}, {}, "the device of COM1 must be " + std::string(DeviceRule())},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.back());

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/com_mapping.h"
 #include "support/temp_dir.h"
 
 namespace orv {
@@ -34,8 +35,10 @@ TEST(PortConfig, ReadsLinesOverWhatIsMapped) {
   Mapping devices{{"COM2", "/dev/ttyACM0"}, {"COM3", "/dev/ttyS2"}};
   std::string error;
   ASSERT_TRUE(platform::ReadPortConfig(path, &devices, &error)) << error;
-  EXPECT_EQ(devices, (Mapping{{"COM1", "/dev/ttyUSB0"}, {"COM2", "/dev/ttyACM0"},
-                              {"COM3", "/dev/ttyUSB1"}, {"COM4", "ftdi:A50285BI"}}));
+  EXPECT_EQ(devices, (Mapping{{"COM1", "/dev/ttyUSB0"},
+                              {"COM2", "/dev/ttyACM0"},
+                              {"COM3", "/dev/ttyUSB1"},
+                              {"COM4", "ftdi:A50285BI"}}));
 
   // Applied as --port-device options: paths and FTDI chips apart, and a
   // COM name mapped both ways keeps the file's mapping.
@@ -56,13 +59,14 @@ TEST(PortConfig, AMissingFileMapsNothingAndABrokenOneRefusesAll) {
 
   struct Case {
     const char* text;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
       {"COM1=/dev/ttyUSB0\nCOM9=/dev/ttyUSB1\n",
        ", line 2: \"COM9\" is not a port from COM1 to COM8"},
       {"COM1 /dev/ttyUSB0\n", ", line 1: expected COMn=/dev/path, got \"COM1 /dev/ttyUSB0\""},
-      {"COM1=ttyUSB0\n", ", line 1: the device of COM1 must be an absolute path"},
+      {"COM1=ttyUSB0\n",
+       ", line 1: the device of COM1 must be " + std::string(platform::DeviceRule())},
   };
   for (const Case& c : cases) {
     const std::string path = dir.File("broken.conf");

@@ -10,6 +10,8 @@ TEST(Win32DevicePath, ComNamesGetTheDevicePrefixOnce) {
   EXPECT_EQ(Win32DevicePath("COM3"), "\\\\.\\COM3");
   EXPECT_EQ(Win32DevicePath("COM12"), "\\\\.\\COM12");
   EXPECT_EQ(Win32DevicePath("\\\\.\\COM12"), "\\\\.\\COM12");
+  EXPECT_EQ(Win32DevicePath("\\\\.\\com7"), "\\\\.\\COM7");
+  EXPECT_EQ(Win32DevicePath("\\\\.\\Global\\Cable"), "\\\\.\\Global\\Cable");
 }
 
 TEST(Win32SerialPort, AMissingPortIsRefusedWithItsPathAndTheSystemsWords) {
