@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <utility>
 
 #include "platform/ftdi_ports.h"
 #include "platform/port_config.h"
@@ -25,8 +26,12 @@ constexpr OptionInfo kOptions[] = {
      "controller file's, on COMn (else the run's port, else COM1)",
      ValueKind::kOptional},
     {"--simulate-adapter", "CABLE",
-     "With --simulate: the cable, native, usb-serial[:MS] (MS ms per line call) or ft232r[:MS] "
-     "(MS ms per USB round trip)"},
+     "With --simulate: the cable, native, usb-serial[:MS] (a CH340, MS ms per line call), "
+     "cp2102[:MS], ch34x-fake-break[:MS] or ft232r[:MS] (MS ms per USB round trip); a tty "
+     "cable takes ,report=MS,jitter=MS,late=PERCENT/MS,slow=PERCENT/MS,seed=N"},
+    {"--simulate-decoder-timeout-ms", "MS",
+     "With --simulate: the emulated controller restarts its command decoder when the bytes of "
+     "a command are farther apart than this (default 100, or the controller file's)"},
     {"--simulate-clock", "CLOCK",
      "With --simulate: system, or virtual (emulated time, printed at the end)"},
     {"--line-backend", "MODE",
@@ -61,8 +66,13 @@ std::string ReadSimulation(const MachineArguments& given, const MachineContext& 
                            MachineOptions* options) {
   options->simulate = given.simulate;
   if (!given.simulate) {
-    if (!given.simulate_adapter.empty() || !given.simulate_clock.empty()) {
-      return "--simulate-adapter and --simulate-clock need --simulate";
+    const std::pair<const char*, const std::string*> emulator_only[] = {
+        {"--simulate-adapter", &given.simulate_adapter},
+        {"--simulate-clock", &given.simulate_clock},
+        {"--simulate-decoder-timeout-ms", &given.simulate_decoder_timeout_ms},
+    };
+    for (const auto& [name, value] : emulator_only) {
+      if (!value->empty()) return std::string(name) + " needs --simulate";
     }
     return {};
   }
@@ -81,6 +91,18 @@ std::string ReadSimulation(const MachineArguments& given, const MachineContext& 
         sim::ParseSimulatedAdapter(given.simulate_adapter, &reason);
     if (!adapter) return "--simulate-adapter: " + reason;
     options->simulated_adapter = *adapter;
+  }
+  if (!given.simulate_decoder_timeout_ms.empty()) {
+    const std::string& text = given.simulate_decoder_timeout_ms;
+    long ms = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
+    if (error != std::errc() || end != text.data() + text.size() || ms < 1 ||
+        ms > sim::kMaxDecoderTimeoutMs) {
+      return "--simulate-decoder-timeout-ms: expected 1 to " +
+             std::to_string(sim::kMaxDecoderTimeoutMs) + " milliseconds, not '" + text + "'";
+    }
+    if (!options->simulated_model) options->simulated_model = sim::DefaultControllerModel();
+    options->simulated_model->command_timeout_ns = static_cast<std::uint64_t>(ms) * 1'000'000;
   }
   if (!given.simulate_clock.empty()) {
     const std::optional<sim::SimulatedClock> clock = sim::ParseSimulatedClock(given.simulate_clock);
@@ -130,6 +152,7 @@ std::span<const OptionInfo> MachineOptionList() {
 std::string* MachineArguments::One(std::string_view name) {
   if (name == "--simulate-adapter") return &simulate_adapter;
   if (name == "--simulate-clock") return &simulate_clock;
+  if (name == "--simulate-decoder-timeout-ms") return &simulate_decoder_timeout_ms;
   if (name == "--line-backend") return &line_backend;
   if (name == "--status-settle-us") return &status_settle_us;
   if (name == "--start-directory") return &start_directory;

@@ -46,6 +46,7 @@ struct MachineArguments {
   std::string simulate_value;  // "" without one
   std::string simulate_adapter;
   std::string simulate_clock;
+  std::string simulate_decoder_timeout_ms;
   std::string line_backend;
   std::string status_settle_us;
   std::string start_directory;
@@ -86,7 +87,8 @@ struct MachineContext {
 // Reads `given` into *options: ports.conf, then each --port-device; the
 // --simulate value (a COM name from COM1 to COM8 with an optional "=FILE",
 // a controller file, "default" or none) and its controller file; the
-// cable, the clock (which need --simulate), the line mode, the settle time
+// cable, the clock, the emulated controller's decoder time-out (which need
+// --simulate), the line mode, the settle time
 // and the start directory (which must exist). "" when they can be used,
 // else the reason in one line, naming the option or the file; *options is
 // then incomplete.

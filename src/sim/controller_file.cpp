@@ -131,6 +131,14 @@ std::optional<ControllerModel> ParseControllerFile(const std::string& text, std:
       model.cells[static_cast<std::size_t>(*address)] = static_cast<std::uint8_t>(*byte);
     }
   }
+  if (root.contains("decoder_timeout_ms")) {
+    std::optional<long> ms = NumberOf(root["decoder_timeout_ms"]);
+    if (!ms || *ms < 1 || *ms > kMaxDecoderTimeoutMs) {
+      *error = "\"decoder_timeout_ms\": must be 1.." + std::to_string(kMaxDecoderTimeoutMs);
+      return std::nullopt;
+    }
+    model.command_timeout_ns = static_cast<std::uint64_t>(*ms) * 1'000'000;
+  }
   if (root.contains("avr") && !ParseAvr(root["avr"], &model.avr, error)) return std::nullopt;
   return model;
 }

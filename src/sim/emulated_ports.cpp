@@ -10,9 +10,22 @@ void SerialAdapter::Notify() {
   controller_.OnLines(lines, clock_.NowNs());
 }
 
+void SerialAdapter::EndFakeBreak() {
+  const std::uint64_t until = fake_break_low_until_ns_;
+  if (!break_ || until == 0 || clock_.NowNs() < until) return;
+  break_ = false;
+  const PcLines lines{dtr_, rts_, break_};
+  if (recording_) lines_seen_.push_back(lines);
+  controller_.OnLines(lines, until);
+  fake_break_low_until_ns_ = 0;
+}
+
 void SerialAdapter::Opened() {
   open_ = true;
-  reports_.clear();
+  reports_.Reset(model_.timing.seed);
+  slow_calls_.Reset(model_.timing.seed ^ 0x5eed);
+  fake_break_low_until_ns_ = 0;
+  fake_break_done_ns_ = 0;
   // A freshly opened port has DTR, RTS and the break clear: the adapter
   // holds the controller in reset.
   dtr_ = 0;
@@ -23,7 +36,7 @@ void SerialAdapter::Opened() {
 
 void SerialAdapter::Closed() {
   open_ = false;
-  reports_.clear();
+  reports_.Reset(model_.timing.seed);
   dtr_ = 0;
   rts_ = 0;
   break_ = false;
@@ -34,12 +47,30 @@ PortModel NativePortModel() { return {}; }
 
 PortModel UsbSerialPortModel(std::uint32_t call_ms) {
   constexpr std::uint64_t kNsPerMs = 1'000'000;
-  return {"ch341-uart", call_ms * kNsPerMs, 0, kUsbStatusReportNs};
+  PortModel model;
+  model.driver = "ch341-uart";
+  model.call_ns = call_ms * kNsPerMs;
+  model.status_delay_ns = kUsbStatusReportNs;
+  return model;
+}
+
+PortModel Cp2102PortModel(std::uint32_t call_ms) {
+  PortModel model = UsbSerialPortModel(call_ms);
+  model.driver = "cp210x";
+  model.status_read_ns = model.call_ns;
+  model.status_delay_ns = 0;
+  return model;
+}
+
+PortModel FakeBreakCh34xPortModel(std::uint32_t call_ms) {
+  PortModel model = UsbSerialPortModel(call_ms);
+  model.fakes_break = true;
+  return model;
 }
 
 void SerialAdapter::ChargeCall(std::uint64_t ns) {
   if (ns > 0) {
-    clock_.Spend(ns);
+    clock_.Spend(ns + slow_calls_.Extra(model_.timing));
   } else {
     clock_.ChargePortAccess();
   }
@@ -61,23 +92,18 @@ std::uint32_t SerialAdapter::LiveStatus() {
   return status;
 }
 
-std::uint32_t SerialAdapter::ReportedStatus(std::uint32_t live) {
-  const std::uint64_t now = clock_.NowNs();
-  reports_.push_back({now, live});
-  if (model_.status_delay_ns == 0) {
-    reports_.clear();
-    return live;
-  }
-  // The newest report old enough to have reached the PC; older ones go.
-  const std::uint64_t seen_before = now >= model_.status_delay_ns ? now - model_.status_delay_ns : 0;
-  std::size_t newest = 0;
-  while (newest + 1 < reports_.size() && reports_[newest + 1].t_ns <= seen_before) ++newest;
-  reports_.erase(reports_.begin(), reports_.begin() + static_cast<std::ptrdiff_t>(newest));
-  return reports_.front().status;
+void SerialAdapter::KeepLiveStatus() {
+  if (Reports()) reports_.Live(clock_.NowNs(), LiveStatus());
 }
 
 void SerialAdapter::Escape(LineEscape escape) {
+  EndFakeBreak();
+  // Clearing a faked break waits until its byte is out.
+  if (escape == LineEscape::kClrBreak && clock_.NowNs() < fake_break_done_ns_) {
+    clock_.Spend(fake_break_done_ns_ - clock_.NowNs());
+  }
   ChargeCall(model_.call_ns);
+  EndFakeBreak();
   ++escapes_;
   switch (escape) {
     case LineEscape::kSetDtr: dtr_ = 1; break;
@@ -87,13 +113,21 @@ void SerialAdapter::Escape(LineEscape escape) {
     case LineEscape::kSetBreak: break_ = true; break;
     case LineEscape::kClrBreak: break_ = false; break;
   }
+  if (model_.fakes_break && escape == LineEscape::kSetBreak) {
+    fake_break_low_until_ns_ = clock_.NowNs() + kFakeBreakLowNs;
+    fake_break_done_ns_ = clock_.NowNs() + kFakeBreakNs;
+  } else if (escape == LineEscape::kClrBreak) {
+    fake_break_low_until_ns_ = 0;
+  }
   Record(LineEvent::Kind::kEscape, escape, 0);
   Notify();
-  if (model_.status_delay_ns > 0) ReportedStatus(LiveStatus());
+  KeepLiveStatus();
 }
 
 void SerialAdapter::SetLines(int dtr, int rts) {
+  EndFakeBreak();
   ChargeCall(model_.call_ns);
+  EndFakeBreak();
   ++escapes_;
   // Both lines change in one transfer; which one the controller sees first
   // is not known. The emulator takes the worse order: the clock first, so a
@@ -105,13 +139,18 @@ void SerialAdapter::SetLines(int dtr, int rts) {
   dtr_ = dtr != 0 ? 1 : 0;
   Record(LineEvent::Kind::kSetLines, LineEscape::kClrDtr, 0);
   Notify();
-  if (model_.status_delay_ns > 0) ReportedStatus(LiveStatus());
+  KeepLiveStatus();
 }
 
 std::uint32_t SerialAdapter::ModemStatus() {
+  EndFakeBreak();
   ChargeCall(model_.status_read_ns);
+  EndFakeBreak();
   ++status_reads_;
-  const std::uint32_t status = ReportedStatus(LiveStatus());
+  const std::uint32_t live = LiveStatus();
+  if (Reports()) reports_.Live(clock_.NowNs(), live);
+  const std::uint32_t status =
+      Reports() ? reports_.Copy(clock_.NowNs(), model_.status_delay_ns, model_.timing) : live;
   Record(LineEvent::Kind::kStatusRead, LineEscape::kClrDtr, status);
   return status;
 }

@@ -12,6 +12,7 @@
 
 #include "platform/port_io.h"
 #include "platform/serial_port.h"
+#include "sim/cable_timing.h"
 #include "sim/controller.h"
 #include "sim/sim_clock.h"
 
@@ -39,7 +40,18 @@ struct PortModel {
   // A status read sees the modem status as it stood this long ago (the
   // driver's copy of the chip's last interrupt report).
   std::uint64_t status_delay_ns = 0;
+  // Report period, jitter, late reports and slow calls (sim/cable_timing.h).
+  CableTiming timing;
+  // The chip cannot hold a break: the driver sends a NUL byte at the lowest
+  // rate instead, so TXD is back at rest after kFakeBreakLowNs by itself,
+  // and clearing the break waits until the byte is out (kFakeBreakNs).
+  bool fakes_break = false;
 };
+
+// A faked break: a NUL byte at 46 baud holds TXD for its start and eight
+// data bits; its stop bit ends the byte.
+inline constexpr std::uint64_t kFakeBreakLowNs = 9'000'000'000ull / 46;
+inline constexpr std::uint64_t kFakeBreakNs = 10'000'000'000ull / 46;
 
 // A 16550 UART on the mainboard.
 PortModel NativePortModel();
@@ -49,6 +61,11 @@ PortModel NativePortModel();
 PortModel UsbSerialPortModel(std::uint32_t call_ms = 1);
 // The interrupt-report delay of UsbSerialPortModel.
 inline constexpr std::uint64_t kUsbStatusReportNs = 1'000'000;
+// A CP2102-like cable: every line change and every status read is a USB
+// control transfer of `call_ms`; a status read sees the live status.
+PortModel Cp2102PortModel(std::uint32_t call_ms = 1);
+// A CH34x cable that cannot hold a break (UsbSerialPortModel otherwise).
+PortModel FakeBreakCh34xPortModel(std::uint32_t call_ms = 1);
 
 // One access to the serial adapter, with the lines as they stand after it.
 struct LineEvent {
@@ -106,23 +123,26 @@ class SerialAdapter {
   void SetLines(int dtr, int rts);
   std::uint32_t ModemStatus();
   void Notify();
+  // A faked break whose byte is out ends at its time, before anything later.
+  void EndFakeBreak();
   void ChargeCall(std::uint64_t ns);
   void Record(LineEvent::Kind kind, platform::LineEscape escape, std::uint32_t status);
   // The modem status as the lines and the controller give it now.
   std::uint32_t LiveStatus();
-  // The status a read sees now: the live one, or one report old.
-  std::uint32_t ReportedStatus(std::uint32_t live);
-
-  struct StatusReport {
-    std::uint64_t t_ns = 0;
-    std::uint32_t status = 0;
-  };
+  // Keeps the live status after an access, for the reports to come.
+  void KeepLiveStatus();
+  bool Reports() const {
+    return model_.status_delay_ns > 0 || model_.timing.report_period_ns > 0;
+  }
 
   Controller& controller_;
   SimClock& clock_;
   PortFaults port_faults_;
   PortModel model_;
-  std::vector<StatusReport> reports_;  // the live status after each access, while it counts
+  StatusReports reports_;
+  SlowCalls slow_calls_;
+  std::uint64_t fake_break_low_until_ns_ = 0;  // a faked break holds TXD until then
+  std::uint64_t fake_break_done_ns_ = 0;       // and its byte is out then
   bool open_ = false;
   int dtr_ = 0;
   int rts_ = 0;

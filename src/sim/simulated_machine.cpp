@@ -34,8 +34,17 @@ void SimulatedMachine::UseAdapter(const SimulatedAdapter& adapter) {
       serial_adapter_.SetPortModel(NativePortModel());
       break;
     case SimulatedAdapter::Kind::kUsbSerial:
-      serial_adapter_.SetPortModel(UsbSerialPortModel(adapter.call_ms));
+    case SimulatedAdapter::Kind::kCp2102:
+    case SimulatedAdapter::Kind::kFakeBreakCh34x: {
+      const std::uint32_t ms = adapter.call_ms;
+      PortModel model = adapter.kind == SimulatedAdapter::Kind::kCp2102 ? Cp2102PortModel(ms)
+                        : adapter.kind == SimulatedAdapter::Kind::kFakeBreakCh34x
+                            ? FakeBreakCh34xPortModel(ms)
+                            : UsbSerialPortModel(ms);
+      model.timing = adapter.timing;
+      serial_adapter_.SetPortModel(std::move(model));
       break;
+    }
     case SimulatedAdapter::Kind::kFt232r: {
       Ft232rCosts costs;
       costs.round_trip_ns = std::uint64_t{adapter.call_ms} * 1'000'000;

@@ -118,7 +118,7 @@ class ProgramStartTest : public QObject {
                              << QByteArray("--line-backend: expected auto, native or lean-tty");
     QTest::newRow("clock without emulator")
         << QStringList{QStringLiteral("--simulate-clock"), QStringLiteral("virtual")}
-        << QByteArray("--simulate-adapter and --simulate-clock need --simulate");
+        << QByteArray("--simulate-clock needs --simulate");
     QTest::newRow("stray") << QStringList{QStringLiteral("COM3")}
                            << QByteArray("unexpected argument 'COM3'");
   }

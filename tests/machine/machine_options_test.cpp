@@ -46,6 +46,11 @@ TEST(MachineOptions, EveryProgramRefusesABadValueWithTheSameReason) {
       {"--simulate-adapter", "usb-serial"},
       {"--simulate", "--simulate-adapter", "usb-serial:0"},
       {"--simulate", "--simulate-clock", "fast"},
+      {"--simulate", "--simulate-adapter", "usb-serial,slow=200/5"},
+      {"--simulate", "--simulate-adapter", "ft232r,report=1"},
+      {"--simulate", "--simulate-adapter", "cp2102,report=0"},
+      {"--simulate-decoder-timeout-ms", "50"},
+      {"--simulate", "--simulate-decoder-timeout-ms", "0"},
       {"--start-directory", dir.File("no such directory")},
   };
   for (const std::vector<std::string>& args : cases) {
@@ -147,6 +152,30 @@ TEST(MachineOptions, TheEmulatorHasTheCableAndClockAskedFor) {
   EXPECT_TRUE(emulator->EmulatedNs());
   EXPECT_EQ(machine::EmulatedTimeLine("orventa-setup", 1'234'567'890),
             "orventa-setup: emulated time 1.235 s\n");
+}
+
+// A harsh cable and an impatient controller, as the emulator gets them.
+TEST(MachineOptions, TheEmulatorTakesTheCablesStraysAndTheDecoderTimeOut) {
+  MachineOptions options;
+  ASSERT_EQ(ReadAsWindow({"--simulate", "--simulate-adapter",
+                          "cp2102:2,report=0.5,jitter=1,late=0.1/20,slow=1/50,seed=7",
+                          "--simulate-decoder-timeout-ms", "40"},
+                         "", &options),
+            "");
+  const sim::SimulatedAdapter& cable = options.simulated_adapter;
+  EXPECT_EQ(cable.kind, sim::SimulatedAdapter::Kind::kCp2102);
+  EXPECT_EQ(cable.call_ms, 2u);
+  sim::CableTiming expected;
+  expected.report_period_ns = 500'000;
+  expected.report_jitter_ns = 1'000'000;
+  expected.late_report_share = 0.001;
+  expected.late_report_ns = 20'000'000;
+  expected.slow_call_share = 0.01;
+  expected.slow_call_ns = 50'000'000;
+  expected.seed = 7;
+  EXPECT_EQ(cable.timing, expected);
+  ASSERT_TRUE(options.simulated_model);
+  EXPECT_EQ(options.simulated_model->command_timeout_ns, 40'000'000u);
 }
 
 }  // namespace
