@@ -2,11 +2,10 @@
 // image with a pattern in every byte.
 #pragma once
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "firmware/update_packer.h"
@@ -15,10 +14,17 @@ namespace orv {
 
 class BenchDir {
  public:
+  // A name that create_directory makes anew is ours alone, as with mkdtemp
+  // (which Windows lacks).
   BenchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "orventa-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const std::filesystem::path candidate = base / ("orventa-bench-" + std::to_string(names()));
+      std::error_code error;
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+    }
   }
   ~BenchDir() {
     std::error_code error;

@@ -22,6 +22,7 @@ std::string FtdiSelectorText(const FtdiSelector& selector) {
     }
   }
   if (!selector.serial.empty()) text += " with serial \"" + selector.serial + "\"";
+  if (selector.com_port != 0) text += " on COM" + std::to_string(selector.com_port);
   return text;
 }
 

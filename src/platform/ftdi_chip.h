@@ -41,17 +41,21 @@ inline constexpr std::uint8_t kFtdiDcd = 0x40;
 inline constexpr std::uint8_t kFtdiRi = 0x80;
 
 // Which chip to open: one VID:PID, or (product_id 0) every product above in
-// turn; `serial` empty takes the first such chip on the bus.
+// turn; `serial` empty takes the first such chip on the bus. `com_port`
+// (Windows only) asks for the chip whose serial driver has that COM port
+// number; 0 asks for none.
 struct FtdiSelector {
   std::uint16_t vendor_id = kFtdiVendorId;
   std::uint16_t product_id = 0;
   std::string serial;
+  int com_port = 0;
 };
 
 // "0403:6001" for the messages.
 std::string FtdiIdText(std::uint16_t vendor_id, std::uint16_t product_id);
 // The chips a selector names, for the messages: "0403:6001 with serial
-// \"A50285BI\"", or "0403:6001, 0403:6015 or 0403:6014" for any.
+// \"A50285BI\"", or "0403:6001, 0403:6015 or 0403:6014" for any, with " on
+// COM12" after it for a COM port number.
 std::string FtdiSelectorText(const FtdiSelector& selector);
 
 // An open chip, detached from the kernel's serial driver. Destroying it

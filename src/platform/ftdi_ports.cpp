@@ -79,8 +79,9 @@ bool ParsePortDevice(std::string_view option, std::map<std::string, std::string>
 std::optional<FtdiSelector> FtdiPorts::Find(std::string_view com_name) const {
   const std::string name(com_name);
   if (auto it = ports_.find(name); it != ports_.end()) return it->second;
+  if (!ttys_bit_bang_) return std::nullopt;
   auto tty = ttys_.find(name);
-  if (!ttys_bit_bang_ || tty == ttys_.end()) return std::nullopt;
+  if (tty == ttys_.end()) return BitBangChipOfComName(name);
   return BitBangChipOfTty(tty->second, roots_);
 }
 

@@ -37,13 +37,19 @@ bool ParsePortDevice(std::string_view option, std::map<std::string, std::string>
 // serial number, which could not be told from another one. The build picks
 // the system's file (none but Linux has such ttys).
 std::optional<FtdiSelector> BitBangChipOfTty(const std::string& path, const SysfsRoots& roots);
+// The chip that may stand behind a COM name no mapping names, by the
+// system's own numbering of its ports: on Windows the chip whose serial
+// driver has that COM port ("COM3": the chip on COM3, if any); nullopt
+// elsewhere, where COMn is a mainboard UART.
+std::optional<FtdiSelector> BitBangChipOfComName(std::string_view com_name);
 
 class FtdiPorts {
  public:
   // `ports`: the COM names mapped to "ftdi[:SERIAL]". `ttys`: the COM names
   // mapped to device paths; one whose device is, by sysfs below `roots`, an
   // FTDI chip that can bit-bang and has a serial number stands for that
-  // chip as well, unless `ttys_bit_bang` is false.
+  // chip as well, and so does a name without a mapping whose own port is
+  // one (BitBangChipOfComName), unless `ttys_bit_bang` is false.
   FtdiPorts(FtdiChips& chips, std::map<std::string, FtdiSelector> ports,
             std::map<std::string, std::string> ttys = {}, bool ttys_bit_bang = true,
             SysfsRoots roots = {})

@@ -8,4 +8,8 @@ std::optional<FtdiSelector> BitBangChipOfTty(const std::string& path, const Sysf
   return FtdiSelector{device->vendor_id, device->product_id, device->serial_number};
 }
 
+std::optional<FtdiSelector> BitBangChipOfComName(std::string_view) {
+  return std::nullopt;
+}
+
 }  // namespace orv::platform

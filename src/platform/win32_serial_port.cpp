@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/win32_system_message.h"
 #include "platform/win32_wide_text.h"
 
 namespace orv::platform {
@@ -15,19 +16,6 @@ static_assert(static_cast<DWORD>(LineEscape::kClrDtr) == CLRDTR);
 static_assert(static_cast<DWORD>(LineEscape::kSetBreak) == SETBREAK);
 static_assert(static_cast<DWORD>(LineEscape::kClrBreak) == CLRBREAK);
 static_assert(kModemCts == MS_CTS_ON && kModemDsr == MS_DSR_ON);
-
-std::string SystemMessage(DWORD code) {
-  char* buffer = nullptr;
-  const DWORD size = ::FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-  std::string text = size > 0 ? std::string(buffer, size) : "error " + std::to_string(code);
-  if (buffer != nullptr) ::LocalFree(buffer);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
-    text.pop_back();
-  }
-  return text;
-}
 
 BYTE ToWin32Parity(Parity parity) {
   switch (parity) {

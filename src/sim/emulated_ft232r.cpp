@@ -105,7 +105,8 @@ std::unique_ptr<platform::FtdiChip> EmulatedFt232r::Open(const platform::FtdiSel
                                                          std::string* error) {
   const bool named = selector.vendor_id == platform::kFtdiVendorId &&
                      (selector.product_id == 0 || selector.product_id == kFt232rProductId) &&
-                     (selector.serial.empty() || selector.serial == serial_);
+                     (selector.serial.empty() || selector.serial == serial_) &&
+                     selector.com_port == 0;
   if (!named || unplugged_) {
     *error = "no FTDI device " + platform::FtdiSelectorText(selector) + " found";
     return nullptr;

@@ -51,7 +51,8 @@ class EmulatedFt232r final : public platform::FtdiChips {
                  std::string serial = "ORV00001");
 
   // Opens the cable when the selector names 0403:6001 (or any FTDI chip)
-  // and, if it asks for one, this serial; one holder at a time.
+  // and, if it asks for one, this serial, but no COM port number (the cable
+  // has none); one holder at a time.
   std::unique_ptr<platform::FtdiChip> Open(const platform::FtdiSelector& selector,
                                            std::string* error) override;
 

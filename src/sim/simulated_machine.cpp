@@ -61,8 +61,11 @@ void SimulatedMachine::AttachParallelAdapter() {
 
 void SimulatedMachine::AttachFt232r(Ft232rCosts costs) {
   ft232r_ = std::make_unique<EmulatedFt232r>(controller_, sim_clock_, costs);
+  // Only the cable's COM name: the emulated machine has no system ports
+  // that could be FTDI chips.
   ftdi_ports_ = std::make_unique<platform::FtdiPorts>(
-      *ft232r_, std::map<std::string, platform::FtdiSelector>{{com_name_, {}}});
+      *ft232r_, std::map<std::string, platform::FtdiSelector>{{com_name_, {}}},
+      std::map<std::string, std::string>{}, false);
   platform_.ftdi_ports = ftdi_ports_.get();
 }
 

@@ -98,13 +98,16 @@ TEST(EmulatedFt232r, AFullRxFifoStopsTheChipUntilTheBusTakesAPacket) {
   EXPECT_GE(changes.back().t_ns - changes[0].t_ns, after_fifo);
 }
 
-TEST(EmulatedFt232r, OpensForItsOwnIdsAndSerialAndOneHolderAtATime) {
+TEST(EmulatedFt232r, OpensForItsOwnIdsAndSerialNeverAComPortAndOneHolderAtATime) {
   Cable cable;
   std::string error;
   EXPECT_EQ(cable.chip.Open({platform::kFtdiVendorId, 0x6014, ""}, &error), nullptr);
   EXPECT_EQ(error, "no FTDI device 0403:6014 found");
   EXPECT_EQ(cable.chip.Open({platform::kFtdiVendorId, 0, "OTHER"}, &error), nullptr);
   EXPECT_NE(error.find("with serial \"OTHER\""), std::string::npos) << error;
+  // A chip found by its COM port is one of the system's: the cable has none.
+  EXPECT_EQ(cable.chip.Open({platform::kFtdiVendorId, 0, "", 3}, &error), nullptr);
+  EXPECT_EQ(error, "no FTDI device 0403:6001, 0403:6015 or 0403:6014 on COM3 found");
   auto held = cable.chip.Open({platform::kFtdiVendorId, 0x6001, "ORV00001"}, &error);
   ASSERT_NE(held, nullptr) << error;
   EXPECT_FALSE(cable.chip.serial_driver_attached());
