@@ -81,7 +81,7 @@ std::optional<FtdiSelector> FtdiPorts::Find(std::string_view com_name) const {
   if (auto it = ports_.find(name); it != ports_.end()) return it->second;
   if (!ttys_bit_bang_) return std::nullopt;
   auto tty = ttys_.find(name);
-  if (tty == ttys_.end()) return BitBangChipOfComName(name);
+  if (tty == ttys_.end()) return BitBangChipOfComName(name, roots_);
   return BitBangChipOfTty(tty->second, roots_);
 }
 

@@ -34,14 +34,18 @@ bool ParsePortDevice(std::string_view option, std::map<std::string, std::string>
 
 // The FTDI chip that can bit-bang behind the tty at `path`, as sysfs below
 // `roots` shows it; nullopt for any other tty, and for a chip without a
-// serial number, which could not be told from another one. The build picks
-// the system's file (none but Linux has such ttys).
+// serial number, which could not be told from another one. On Windows the
+// chip behind a COM port ("COM12", "\\.\COM12"), found by the port's
+// number, unless the Ports class of `roots` shows another device there.
+// The build picks the system's file.
 std::optional<FtdiSelector> BitBangChipOfTty(const std::string& path, const SysfsRoots& roots);
 // The chip that may stand behind a COM name no mapping names, by the
 // system's own numbering of its ports: on Windows the chip whose serial
-// driver has that COM port ("COM3": the chip on COM3, if any); nullopt
-// elsewhere, where COMn is a mainboard UART.
-std::optional<FtdiSelector> BitBangChipOfComName(std::string_view com_name);
+// driver has that COM port ("COM3": the chip on COM3, if any), as for a
+// COM name mapped to "COM3"; nullopt elsewhere, where COMn is a mainboard
+// UART.
+std::optional<FtdiSelector> BitBangChipOfComName(std::string_view com_name,
+                                                 const SysfsRoots& roots);
 
 class FtdiPorts {
  public:

@@ -8,7 +8,7 @@ std::optional<FtdiSelector> BitBangChipOfTty(const std::string& path, const Sysf
   return FtdiSelector{device->vendor_id, device->product_id, device->serial_number};
 }
 
-std::optional<FtdiSelector> BitBangChipOfComName(std::string_view) {
+std::optional<FtdiSelector> BitBangChipOfComName(std::string_view, const SysfsRoots&) {
   return std::nullopt;
 }
 

@@ -1,45 +1,32 @@
-#include <cctype>
+#include <string>
 
 #include "platform/ftdi_ports.h"
+#include "platform/ports_class.h"
 
 namespace orv::platform {
-namespace {
 
-constexpr std::string_view kDevicePrefix = "\\\\.\\";
-constexpr int kHighestComPort = 256;
-
-// 12 for "COM12" or "\\.\com12"; 0 for anything else.
-int ComPortNumber(std::string_view device) {
-  if (device.substr(0, kDevicePrefix.size()) == kDevicePrefix) {
-    device.remove_prefix(kDevicePrefix.size());
-  }
-  if (device.size() < 4 || device.size() > 6) return 0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (std::toupper(static_cast<unsigned char>(device[i])) != "COM"[i]) return 0;
-  }
-  if (device[3] == '0') return 0;
-  int number = 0;
-  for (char c : device.substr(3)) {
-    if (std::isdigit(static_cast<unsigned char>(c)) == 0) return 0;
-    number = number * 10 + (c - '0');
-  }
-  return number <= kHighestComPort ? number : 0;
-}
-
-}  // namespace
-
-// A COM port may be an FTDI chip's: FTDI's library finds the chip by the
-// port's number, and when it finds none the port stays a COM port.
-std::optional<FtdiSelector> BitBangChipOfTty(const std::string& path, const SysfsRoots&) {
-  const int number = ComPortNumber(path);
-  if (number == 0) return std::nullopt;
+// A COM port is asked for by its number: the chip whose serial driver has
+// it, when SetupAPI shows an FTDI chip that can bit-bang there (with its
+// VID:PID and serial, so that only that chip is opened), or when SetupAPI
+// does not know the port (FTDI's library then asks its chips). A port that
+// SetupAPI shows as anything else stays a COM port.
+std::optional<FtdiSelector> BitBangChipOfTty(const std::string& path, const SysfsRoots& roots) {
+  const std::string com_name = ComNameOfDevice(path);
+  if (com_name.empty()) return std::nullopt;
   FtdiSelector selector;
-  selector.com_port = number;
+  selector.com_port = std::stoi(com_name.substr(3));
+  if (const std::optional<SerialDevice> device = DescribeSerialDevice(com_name, roots)) {
+    if (!device->can_bit_bang) return std::nullopt;
+    selector.vendor_id = device->vendor_id;
+    selector.product_id = device->product_id;
+    selector.serial = device->serial_number;
+  }
   return selector;
 }
 
-std::optional<FtdiSelector> BitBangChipOfComName(std::string_view com_name) {
-  return BitBangChipOfTty(std::string(com_name), {});
+std::optional<FtdiSelector> BitBangChipOfComName(std::string_view com_name,
+                                                 const SysfsRoots& roots) {
+  return BitBangChipOfTty(std::string(com_name), roots);
 }
 
 }  // namespace orv::platform

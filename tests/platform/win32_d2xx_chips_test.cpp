@@ -15,6 +15,7 @@
 
 #include "cli/cli_rig.h"
 #include "platform/ftdi_ports.h"
+#include "support/canned_ports.h"
 #include "test_ftd2xx/win32_test_ftd2xx_library.h"
 
 namespace orv {
@@ -30,11 +31,20 @@ constexpr char kSerial[] = "ORV00001";
 const sim::SimulatedAdapter kFt232r{sim::SimulatedAdapter::Kind::kFt232r, 1};
 using Mapping = std::map<std::string, platform::FtdiSelector>;
 
-// The rig's FTDI chips reached through a D2XX library instead of directly.
+platform::SysfsRoots ListedPorts(std::vector<platform::PortsClassEntry> listed) {
+  platform::SysfsRoots roots;
+  roots.ports_class = [listed = std::move(listed)] { return listed; };
+  return roots;
+}
+
+// The rig's FTDI chips reached through a D2XX library instead of directly;
+// SetupAPI's Ports class lists `listed`.
 class ThroughLibrary {
  public:
-  ThroughLibrary(CliRig& rig, Mapping mapped, std::wstring library = TestFtd2xxLibrary::Path())
-      : chips_(std::move(library), &rig.clock()), ports_(chips_, std::move(mapped)) {
+  ThroughLibrary(CliRig& rig, Mapping mapped, std::wstring library = TestFtd2xxLibrary::Path(),
+                 std::vector<platform::PortsClassEntry> listed = {})
+      : chips_(std::move(library), &rig.clock()),
+        ports_(chips_, std::move(mapped), {}, true, ListedPorts(std::move(listed))) {
     rig.machine().platform().ftdi_ports = &ports_;
   }
 
@@ -119,6 +129,15 @@ TEST_F(D2xxChipsTest, ASessionThroughTheLibraryGivesTheChipTheSameStepsAtTheSame
   }
 }
 
+// SetupAPI's entry of an FTDI FT232R with `serial` on COM1.
+platform::PortsClassEntry FtdiOnCom1(const std::string& serial) {
+  platform::PortsClassEntry entry = testing::CannedFt232r();
+  entry.port_name = "COM1";
+  entry.friendly_name = "USB Serial Port (COM1)";
+  entry.instance_id = "FTDIBUS\\VID_0403+PID_6001+" + serial + "A\\0000";
+  return entry;
+}
+
 TEST_F(D2xxChipsTest, AComNameUsesTheChipTheLibraryFindsOrElseItsPort) {
   const platform::FtdiSelector first_chip;
   platform::FtdiSelector by_serial;
@@ -130,6 +149,7 @@ TEST_F(D2xxChipsTest, AComNameUsesTheChipTheLibraryFindsOrElseItsPort) {
     Mapping mapped = {};  // none: COM1 is the COM port of that number
     std::function<std::vector<TestFtd2xxDevice>(CliRig&)> devices = {};
     testing::TestFtd2xxFaults faults = {};
+    std::vector<platform::PortsClassEntry> listed = {};  // by SetupAPI
     bool library_missing = false;
     bool held_elsewhere = false;
     int exit_code = 0;
@@ -147,6 +167,17 @@ TEST_F(D2xxChipsTest, AComNameUsesTheChipTheLibraryFindsOrElseItsPort) {
              return std::vector{TestFtd2xxDevice{0x04036015, 9, "FTX00002", 1, nullptr},
                                 TestFtd2xxDevice{0x04036001, 5, "", 1, nullptr}, RigChip(rig, 1)};
            }},
+      {.name = "SetupAPI's FTDI chip on the COM port, by its serial",
+       .devices =
+           [](CliRig& rig) {
+             return std::vector{TestFtd2xxDevice{0x04036001, 5, "A50285BI", 1, nullptr},
+                                RigChip(rig, 1)};
+           },
+       .listed = {FtdiOnCom1(kSerial)}},
+      {.name = "a COM port that SetupAPI shows as the mainboard's stays a COM port",
+       .devices = [](CliRig& rig) { return std::vector{RigChip(rig, 1)}; },
+       .listed = {testing::CannedMainboardCom1()},
+       .bit_bang = false},
       {.name = "a COM port that is no FTDI chip's stays a COM port",
        .devices = [](CliRig& rig) { return std::vector{RigChip(rig, 4)}; },
        .bit_bang = false},
@@ -201,7 +232,8 @@ TEST_F(D2xxChipsTest, AComNameUsesTheChipTheLibraryFindsOrElseItsPort) {
     sim::EmulatedFt232r& chip = *rig.machine().ft232r();
     library_.Configure({.devices = c.devices(rig), .faults = c.faults});
     ThroughLibrary through(
-        rig, c.mapped, c.library_missing ? L"Z:\\nowhere\\ftd2xx.dll" : TestFtd2xxLibrary::Path());
+        rig, c.mapped, c.library_missing ? L"Z:\\nowhere\\ftd2xx.dll" : TestFtd2xxLibrary::Path(),
+        c.listed);
     std::string error;
     std::unique_ptr<platform::FtdiChip> held = c.held_elsewhere ? chip.Open({}, &error) : nullptr;
     const CliResult result = rig.Run({"read"});
