@@ -202,10 +202,12 @@ void MainWindow::OnCommand(ui::Window& window, int id) {
 void MainWindow::End(ui::Window& window) {
   app_.setup_file().SavePortName(app_.state().link.port_name);
   if (app_.state().link.port_open) app_.link().ClosePort();
+  app_.link().ReleaseParallelPort();
   window.End(1);
 }
 
 void MainWindow::CloseWithoutSaving(ui::Window& window) {
+  app_.link().ReleaseParallelPort();
   window.End(1);
 }
 
@@ -241,6 +243,7 @@ void MainWindow::SelectPort(ui::Window& window, int id) {
   link::LinkState& link = app_.state().link;
   link.port_name = "COM" + std::to_string(id - kPortCom1Item + 1);
   link.port_kind = link::PortKind::kSerial;
+  app_.link().ReleaseParallelPort();
   if (link.port_open) app_.link().ClosePort();
   if (app_.link().DetectAdapter() != 0) app_.shell().ReportFailure();
 }

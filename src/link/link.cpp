@@ -190,6 +190,10 @@ void Link::ClosePort() {
   state_.port_open = false;
 }
 
+void Link::ReleaseParallelPort() {
+  if (platform_.port_io != nullptr) platform_.port_io->Release();
+}
+
 int Link::DetectAdapter() {
   if (!Serial()) return 0;
   if (OpenPort() != 0) return 1;

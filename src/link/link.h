@@ -59,6 +59,9 @@ class Link {
   int DetectAdapter();
   // Closes the serial port if it is open and clears PortOpen.
   void ClosePort();
+  // Gives the parallel port back to the system until its next access (when
+  // a serial port is chosen and when the program ends).
+  void ReleaseParallelPort();
 
   // Timing.
   void WaitMs(std::uint32_t ms);

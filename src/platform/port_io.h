@@ -21,6 +21,10 @@ class PortIo {
   // the register at `address`.
   virtual void WritePortUshort(std::uint16_t address, std::uint16_t value) = 0;
   virtual std::uint32_t ReadPortUlong(std::uint16_t address) = 0;
+
+  // Gives the port back to the system (a printer driver, another program)
+  // until the next register access takes it again.
+  virtual void Release() {}
 };
 
 }  // namespace orv::platform

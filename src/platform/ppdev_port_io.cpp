@@ -15,6 +15,17 @@ constexpr std::array<std::uint16_t, kPpdevDevices> kBases{0x378, 0x278, 0x3BC};
 constexpr std::uint8_t kDirectionBit = 0x20;
 constexpr std::uint8_t kEmptyBus = 0xFF;
 
+// A node that opens and tells its modes is a parallel port; asking claims
+// nothing.
+bool AnswersAsParallelPort(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned int modes = 0;
+  const bool answers = ::ioctl(fd, PPGETMODES, &modes) == 0;
+  ::close(fd);
+  return answers;
+}
+
 int OpenClaimed(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -47,18 +58,25 @@ std::unique_ptr<PortIo> PpdevPortIo::OpenIfAvailable() {
 }
 
 std::unique_ptr<PortIo> PpdevPortIo::OpenIfAvailable(const std::string& device_dir) {
-  std::unique_ptr<PpdevPortIo> io(new PpdevPortIo(device_dir));
   for (int device = 0; device < kPpdevDevices; ++device) {
-    if (io->Claimed(device) != nullptr) return io;
+    if (AnswersAsParallelPort(PpdevDevicePath(device_dir, device))) {
+      return std::unique_ptr<PortIo>(new PpdevPortIo(device_dir));
+    }
   }
   return nullptr;
 }
 
 PpdevPortIo::~PpdevPortIo() {
+  Release();
+}
+
+void PpdevPortIo::Release() {
   for (Device& device : devices_) {
-    if (device.fd < 0) continue;
-    ::ioctl(device.fd, PPRELEASE);
-    ::close(device.fd);
+    if (device.fd >= 0) {
+      ::ioctl(device.fd, PPRELEASE);
+      ::close(device.fd);
+    }
+    device = Device{};
   }
 }
 

@@ -9,6 +9,11 @@
 // base gives data | status << 8 (the ACK input, status bit 6, is bit 14).
 // An address of no port, or of a port that cannot be opened, reads 0xFF per
 // byte and ignores writes, as an empty bus would.
+//
+// A device is opened and claimed (PPCLAIM) at the first access to one of
+// its registers and kept until Release, so a printer keeps the port while
+// the program works on a serial one. PPCLAIM waits while another program
+// has claimed the port.
 #pragma once
 
 #include <array>
@@ -38,9 +43,9 @@ std::string PpdevDevicePath(const std::string& device_dir, int device);
 
 class PpdevPortIo final : public PortIo {
  public:
-  // nullptr when no parallel port can be reached: none of parport0..2 can
-  // be opened and claimed. The other ports are opened on first access.
-  // PPCLAIM waits while another program has claimed the port.
+  // nullptr when no parallel port can be reached: none of parport0..2
+  // opens and answers as a parallel port (PPGETMODES). Finding that out
+  // claims nothing.
   static std::unique_ptr<PortIo> OpenIfAvailable();
   // The same with the devices looked up in `device_dir` instead of /dev.
   static std::unique_ptr<PortIo> OpenIfAvailable(const std::string& device_dir);
@@ -55,6 +60,8 @@ class PpdevPortIo final : public PortIo {
   void WritePortUshort(std::uint16_t address, std::uint16_t value) override;
   // The same value as In16.
   std::uint32_t ReadPortUlong(std::uint16_t address) override;
+  // Releases and closes every claimed device.
+  void Release() override;
 
  private:
   struct Device {
@@ -64,7 +71,8 @@ class PpdevPortIo final : public PortIo {
   };
 
   explicit PpdevPortIo(std::string device_dir) : device_dir_(std::move(device_dir)) {}
-  // The claimed device, opened on first use; nullptr if it cannot be.
+  // The claimed device, opened on first use after a release; nullptr if it
+  // cannot be.
   Device* Claimed(int device);
   std::uint8_t Read8(std::uint16_t address);
   void Write8(std::uint16_t address, std::uint8_t value);

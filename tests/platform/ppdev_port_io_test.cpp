@@ -45,8 +45,8 @@ TEST(PpdevPortIo, NoParallelPortWithoutDevices) {
   EXPECT_EQ(PpdevPortIo::OpenIfAvailable(empty.path()), nullptr);
 }
 
-TEST(PpdevPortIo, NoParallelPortWhenTheDevicesCannotBeClaimed) {
-  // Files that open but refuse PPCLAIM, as a node of no parallel port does.
+TEST(PpdevPortIo, NoParallelPortWhenTheNodesAnswerNoPpdevIoctl) {
+  // Files that open but refuse PPGETMODES, as a node of no parallel port does.
   testing::TempDir dir;
   for (int device = 0; device < kPpdevDevices; ++device) {
     testing::WriteBytes(PpdevDevicePath(dir.path(), device), "");

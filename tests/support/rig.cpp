@@ -9,6 +9,7 @@ Rig::Rig(RigOptions options)
       second_ports_(options_.real_ports != nullptr ? options_.real_ports : &unplugged_),
       machine_(options_.model, sim::TimeBase::kVirtual, options_.adapter_port, &second_ports_) {
   if (options_.parallel_adapter) machine_.AttachParallelAdapter();
+  if (options_.port_io != nullptr) machine_.platform().port_io = options_.port_io;
   if (!options_.second_adapter_port.empty()) {
     second_controller_ = std::make_unique<sim::Controller>(options_.model);
     second_adapter_ =

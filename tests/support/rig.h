@@ -23,6 +23,9 @@ struct RigOptions {
   std::string adapter_port = "COM1";  // where the emulated adapter sits
   std::string setup_port = "COM1";    // the port name the setup file holds; "" = no file
   bool parallel_adapter = false;
+  // What the program reaches the parallel port's registers through instead
+  // of the emulated adapter itself (a ppdev device in front of it).
+  platform::PortIo* port_io = nullptr;
   // A second adapter, with a controller of its own, on this COM name.
   std::string second_adapter_port;
   // Serves the COM names that have no emulated adapter (real ports).
