@@ -122,8 +122,7 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
     stopped_at_once = true;
   }
   exit_code = context.Finish(exit_code, stopped_at_once);
-  context.ReportEmulatedTime();
-  return exit_code;
+  return context.ReportEmulatedTime(exit_code);
 }
 
 }  // namespace orv::cli

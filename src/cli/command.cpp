@@ -19,12 +19,12 @@ Session* Context::OpenSession(int* exit_code) {
   return session_.get();
 }
 
-void Context::ReportEmulatedTime() {
+int Context::ReportEmulatedTime(int exit_code) {
   session_.reset();
-  if (!machine_) return;
-  if (const std::optional<std::uint64_t> ns = machine_->EmulatedNs()) {
-    env_.err << machine::EmulatedTimeLine("orventa", *ns);
-  }
+  if (!machine_) return exit_code;
+  env_.err << machine::EmulatorReport("orventa", *machine_);
+  if (machine_->TimingVerdict().empty()) return exit_code;
+  return exit_code == kExitOk ? kExitFailed : exit_code;
 }
 
 int Context::Finish(int exit_code, bool stopped_at_once) {

@@ -29,9 +29,10 @@ class Context {
   // Opens the main window on the machine and chooses the run's port.
   // nullptr when that failed, with the reason printed and *exit_code set.
   Session* OpenSession(int* exit_code);
-  // Ends the session; on an emulator on virtual time, prints how long the
-  // command took in emulated time on standard error.
-  void ReportEmulatedTime();
+  // Ends the session; on an emulator on virtual time prints the emulated
+  // time and, when the controller was given less time than it needs, its
+  // verdict, which fails a run that had succeeded. Returns the exit code.
+  int ReportEmulatedTime(int exit_code);
   // The exit code of a run that ended with `exit_code`: the signal's when
   // one came, after the stop's account (see Session::EndStopped).
   int Finish(int exit_code, bool stopped_at_once);

@@ -150,8 +150,6 @@ int main(int argc, char** argv) {
     ScheduleScreenshot(desktop, QString::fromStdString(screenshot->second));
   }
   const int exit_code = application.Run();
-  if (const std::optional<std::uint64_t> ns = machine->EmulatedNs()) {
-    std::cerr << machine::EmulatedTimeLine(kProgram, *ns);
-  }
+  std::cerr << machine::EmulatorReport(kProgram, *machine);
   return exit_code;
 }

@@ -102,8 +102,8 @@ int main() {
     app::Application application(machine->platform(), desktop, app_options);
     result = application.Run();
   }
-  if (const std::optional<std::uint64_t> ns = machine->EmulatedNs()) {
-    Print(machine::EmulatedTimeLine(kProgram, *ns), true);
+  if (const std::string report = machine::EmulatorReport(kProgram, *machine); !report.empty()) {
+    Print(report, true);
   }
   CoUninitialize();
   return result;

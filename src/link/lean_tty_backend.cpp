@@ -9,7 +9,6 @@ using platform::LineEscape;
 
 void LeanTtyBackend::Run(std::span<const LineStep> steps, std::vector<int>& samples) {
   bool sampled = false;
-  first_rise_of_run_ = true;
   for (const LineStep& step : steps) {
     switch (step.kind) {
       case Kind::kDataOut:
@@ -88,8 +87,7 @@ void LeanTtyBackend::IssuePending() {
   }
   CheckLineCall(ok, state_);
   CallMade();
-  if (rts == 0 || (rts_changes && first_rise_of_run_)) settle_from_ns_ = last_call_ns_;
-  if (rts_changes && rts != 0) first_rise_of_run_ = false;
+  if (rts_changes && rts != 0) settle_from_ns_ = last_call_ns_;
   dtr_ = dtr;
   rts_ = rts;
   owed_units_ = after;

@@ -14,10 +14,10 @@
 //   (units of steps that made no call, or joined an earlier one, add up),
 //   sleeping only when a call was faster than that.
 // - One modem status read per sample, taken at least `status_settle_ns`
-//   after the last call that left the clock low (the controller puts out
-//   its bit while the clock is low) and after the first rising clock of a
-//   run (the reply to the byte before may be taken then), for drivers whose
-//   status is the copy of the chip's last interrupt report.
+//   after the last call that raised the clock, for drivers whose status is
+//   the copy of the chip's last interrupt report: the controller's bit is
+//   sure only while the clock is high (it may put it out as late as the
+//   rising clock), so the copy must be newer than that call.
 // - Nothing is sent while the port is closed.
 #pragma once
 
@@ -69,8 +69,7 @@ class LeanTtyBackend final : public LineBackend {
   int owed_units_ = 0;          // before the next call, counted from the last
   int owed_after_pending_ = 0;  // after the pending call
   std::uint64_t last_call_ns_ = 0;
-  std::uint64_t settle_from_ns_ = 0;  // data-in may have changed then
-  bool first_rise_of_run_ = false;
+  std::uint64_t settle_from_ns_ = 0;  // the clock last rose then
 };
 
 }  // namespace orv::link

@@ -60,6 +60,7 @@ class EmulatedMachine final : public Machine {
     if (machine_.virtual_clock() == nullptr) return std::nullopt;
     return machine_.virtual_clock()->NowNs();
   }
+  std::string TimingVerdict() override { return machine_.controller().timing().Summary(); }
 
  private:
   std::unique_ptr<platform::SerialPorts> real_ports_;  // before machine_, which uses it
@@ -93,6 +94,17 @@ std::string EmulatedTimeLine(std::string_view program, std::uint64_t ns) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(ns) / kNsPerS);
   return std::string(program) + ": emulated time " + seconds + " s\n";
+}
+
+std::string EmulatorReport(std::string_view program, Machine& machine) {
+  std::string report;
+  if (const std::optional<std::uint64_t> ns = machine.EmulatedNs()) {
+    report = EmulatedTimeLine(program, *ns);
+  }
+  if (const std::string verdict = machine.TimingVerdict(); !verdict.empty()) {
+    report += std::string(program) + ": emulator: " + verdict + "\n";
+  }
+  return report;
 }
 
 }  // namespace orv::machine

@@ -26,6 +26,9 @@ class Machine {
   virtual platform::Platform& platform() = 0;
   // The emulated time since the start, on an emulator on virtual time.
   virtual std::optional<std::uint64_t> EmulatedNs() { return std::nullopt; }
+  // What the emulated controller says of the timing the link gave it, on
+  // virtual time: "" when it was given all it needs.
+  virtual std::string TimingVerdict() { return {}; }
 };
 
 // The real machine, or the emulator under options.simulate. Opens no port:
@@ -42,5 +45,10 @@ app::AppOptions ApplicationOptions(const MachineOptions& options);
 
 // "PROGRAM: emulated time 1.234 s\n", the line a run on virtual time ends with.
 std::string EmulatedTimeLine(std::string_view program, std::uint64_t ns);
+
+// The lines a run ends with on an emulator on virtual time: the emulated
+// time, then "PROGRAM: emulator: " and the controller's timing verdict when
+// it was given less time than it needs. "" on any other machine.
+std::string EmulatorReport(std::string_view program, Machine& machine);
 
 }  // namespace orv::machine

@@ -45,6 +45,7 @@ void Controller::OnLines(const PcLines& lines, std::uint64_t t_ns) {
       reply_pending_ = false;
       decode_ = Decode::kIdle;
       out_level_ = 0;
+      shown_level_ = 0;
       boot_loader_.Reset();
     }
     return;
@@ -56,6 +57,7 @@ void Controller::OnLines(const PcLines& lines, std::uint64_t t_ns) {
       mode_ = Mode::kBooting;
       boot_done_ns_ = t_ns + model_.boot_time_ns;
       boot_loader_listens_ = true;
+      command_timing_.OnBootStart(t_ns);
     } else {
       mode_ = Mode::kRunning;
     }
@@ -63,13 +65,16 @@ void Controller::OnLines(const PcLines& lines, std::uint64_t t_ns) {
     return;
   }
 
+  const bool rising = before.clock == 0 && lines.clock == 1;
+  const bool falling = before.clock == 1 && lines.clock == 0;
+  if (rising) command_timing_.OnRisingClock(t_ns);
   const bool shifting = mode_ == Mode::kSetup || faults_.echo_device;
   if (!shifting) return;
 
-  const bool rising = before.clock == 0 && lines.clock == 1;
-  const bool falling = before.clock == 1 && lines.clock == 0;
   if (rising) {
     if (reply_pending_) Latch(t_ns);
+    shown_level_ = out_level_;
+    if (in_bits_ == 0) byte_started_ns_ = t_ns;
     in_shift_ = static_cast<std::uint8_t>((in_shift_ << 1) | (lines.data & 1));
     if (++in_bits_ == 8) {
       in_bits_ = 0;
@@ -102,7 +107,7 @@ int Controller::DataLine(std::uint64_t t_ns) {
   if (faults_.data_stuck_at) return *faults_.data_stuck_at;
   if (mode_ == Mode::kHeldInReset) return avr_.DataLine();
   if (Silent()) return 1;
-  return out_level_;
+  return shown_level_;
 }
 
 bool Controller::Silent() const {
@@ -110,12 +115,17 @@ bool Controller::Silent() const {
 }
 
 void Controller::OnByte(std::uint8_t byte, std::uint64_t t_ns) {
-  if (Silent()) return;
+  if (Silent()) {
+    out_of_step_ = true;
+    return;
+  }
   ++bytes_total_;
   if (t_ns - last_byte_ns_ > model_.command_timeout_ns) {
     decode_ = Decode::kIdle;
     boot_loader_.Reset();
   }
+  if (decode_ == Decode::kIdle) out_of_step_ = false;
+  if (!out_of_step_) command_timing_.OnByte(RoleOf(byte), byte_started_ns_, last_byte_ns_);
   last_byte_ns_ = t_ns;
   last_byte_ = byte;
   bytes_received_.push_back(byte);
@@ -154,6 +164,7 @@ void Controller::OnByte(std::uint8_t byte, std::uint64_t t_ns) {
       log_.push_back({DecodedCommand::Kind::kRead, byte, Cell(byte, t_ns)});
       reply_ = ReplySource::OfCell(byte);
       decode_ = Decode::kDone;
+      collecting_write_ = false;
       break;
     case Decode::kWriteAddress:
       address_ = byte;
@@ -171,6 +182,7 @@ void Controller::OnByte(std::uint8_t byte, std::uint64_t t_ns) {
       if (faults_.leaky_cell && faults_.leaky_cell->cell == address_) leak_pending_ = true;
       reply_ = ReplySource::OfCell(address_);
       decode_ = Decode::kDone;
+      collecting_write_ = true;
       break;
     }
     case Decode::kDone:
@@ -178,6 +190,24 @@ void Controller::OnByte(std::uint8_t byte, std::uint64_t t_ns) {
       decode_ = Decode::kIdle;
       break;
   }
+}
+
+CommandByte Controller::RoleOf(std::uint8_t byte) const {
+  if (faults_.echo_device) return CommandByte::kOther;
+  switch (decode_) {
+    case Decode::kIdle:
+      if (boot_loader_listens_ && boot_loader_.Takes(byte)) return CommandByte::kOther;
+      return byte == kWriteCommand ? CommandByte::kWriteCommand : CommandByte::kOther;
+    case Decode::kReadAddress:
+      return CommandByte::kReadAddress;
+    case Decode::kWriteAddress:
+      return CommandByte::kWriteAddress;
+    case Decode::kWriteValue:
+      return CommandByte::kWriteValue;
+    case Decode::kDone:
+      return collecting_write_ ? CommandByte::kWriteCollect : CommandByte::kReadCollect;
+  }
+  return CommandByte::kOther;
 }
 
 std::uint8_t Controller::Reply(std::uint64_t t_ns) {

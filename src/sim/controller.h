@@ -2,10 +2,16 @@
 // the adapter's four lines.
 //
 // Bit level: the controller samples data-in on each rising clock edge and
-// changes its data-out only while the clock is low, MSB first. The reply to
-// a byte goes out during the next exchange; it is taken ("latched") at the
-// first line event with the clock low after the byte, so a reply that
-// depends on time (an EEPROM write in progress) is seen as it stands then.
+// changes its data-out only while the clock is low, MSB first, as late as
+// it may: its next bit shows at the rising clock, so a PC that samples while
+// the clock is low reads the bit before. The reply to a byte goes out
+// during the next exchange; it is taken ("latched") at the first line event
+// with the clock low after the byte, so a reply that depends on time (an
+// EEPROM write in progress) is seen as it stands then.
+//
+// Timing: the adapters in front of it judge its lines (sim/timing_judge.h),
+// and it judges the waits between the bytes of a command and after a
+// restart; every breach goes into timing().
 //
 // Firmware: after reset is released with data-in high and the clock low, the
 // firmware boots and enters setup mode, where it answers the handshake and
@@ -21,6 +27,7 @@
 
 #include "sim/avr_chip.h"
 #include "sim/boot_loader.h"
+#include "sim/timing_judge.h"
 
 namespace orv::sim {
 
@@ -100,6 +107,9 @@ class Controller {
 
   ControllerModel& model() { return model_; }
   Faults& faults() { return faults_; }
+  // Every time the PC gave the controller less time than it needs.
+  TimingRecord& timing() { return timing_; }
+  const TimingRecord& timing() const { return timing_; }
   const std::vector<DecodedCommand>& log() const { return log_; }
   // Every byte shifted in while the controller listened, in order.
   const std::vector<std::uint8_t>& bytes_received() const { return bytes_received_; }
@@ -137,9 +147,13 @@ class Controller {
   std::uint8_t Reply(std::uint64_t t_ns);
   void Latch(std::uint64_t t_ns);
   bool Silent() const;
+  // Where `byte` stands in its command, as the decoder stands now.
+  CommandByte RoleOf(std::uint8_t byte) const;
 
   ControllerModel model_;
   Faults faults_;
+  TimingRecord timing_;
+  CommandTimingJudge command_timing_{timing_};
   std::vector<DecodedCommand> log_;
   std::vector<std::uint8_t> bytes_received_;
   AvrChip avr_;
@@ -156,6 +170,8 @@ class Controller {
   std::uint8_t out_shift_ = 0;
   int out_index_ = 8;  // next bit of out_shift_ to put out; 8 = all out
   int out_level_ = 0;
+  int shown_level_ = 0;  // on the data line: out_level_ as of the last rising clock
+  std::uint64_t byte_started_ns_ = 0;  // the current byte's first rising clock
   ReplySource reply_;
   bool reply_pending_ = false;  // a byte was taken; its reply not latched yet
   bool clocked_since_latch_ = false;
@@ -165,6 +181,10 @@ class Controller {
   std::uint64_t last_byte_ns_ = 0;
   std::uint8_t last_byte_ = 0;
   int address_ = 0;
+  bool collecting_write_ = false;  // kDone ends a write, not a read
+  // Bytes were lost to silence: the decoder may be out of step with the PC
+  // until its next command starts, so gaps are not judged until then.
+  bool out_of_step_ = false;
   bool leak_pending_ = false;  // the leaky cell was written since its last read
 
   // One EEPROM write in progress.

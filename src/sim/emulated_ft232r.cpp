@@ -97,6 +97,7 @@ EmulatedFt232r::EmulatedFt232r(Controller& controller, SimClock& clock, Ft232rCo
                                std::string serial)
     : controller_(controller),
       clock_(clock),
+      judge_(kSerialBitTiming, controller.timing()),
       costs_(costs),
       serial_(std::move(serial)),
       pins_(kUartIdle | kIdleInputs) {}
@@ -168,6 +169,7 @@ void EmulatedFt232r::Drive(std::uint64_t t_ns) {
     data_at_rising_clock_.push_back(before.data == after.data ? after.data : kDataChangedAtEdge);
   }
   if (recording_) lines_seen_.push_back(after);
+  judge_.OnLines(after.data, after.clock, t_ns);
   controller_.OnLines(after, t_ns);
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ftdi_chip.h"
 #include "sim/controller.h"
 #include "sim/sim_clock.h"
+#include "sim/timing_judge.h"
 
 namespace orv::sim {
 
@@ -107,6 +108,7 @@ class EmulatedFt232r final : public platform::FtdiChips {
 
   Controller& controller_;
   SimClock& clock_;
+  LineTimingJudge judge_;
   Ft232rCosts costs_;
   std::string serial_;
   bool open_ = false;

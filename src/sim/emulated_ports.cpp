@@ -7,6 +7,7 @@ using platform::LineEscape;
 void SerialAdapter::Notify() {
   const PcLines lines{dtr_, rts_, break_};
   if (recording_) lines_seen_.push_back(lines);
+  judge_.OnLines(dtr_, rts_, clock_.NowNs());
   controller_.OnLines(lines, clock_.NowNs());
 }
 
@@ -231,9 +232,14 @@ void EmulatedParallelPort::Write(std::uint16_t address, std::uint8_t value) {
   ++accesses_;
   if (address == base_) {
     data_ = value;
+    judge_.OnLines(value & 0x01, (value >> 1) & 0x01, clock_.NowNs());
     controller_.OnLines(PcLines{value & 0x01, (value >> 1) & 0x01, (value & 0x08) != 0},
                         clock_.NowNs());
   } else if (address == base_ + 2) {
+    constexpr std::uint8_t kDirectionBit = 0x20;  // set: the data lines are inputs
+    if ((control_ & kDirectionBit) != 0 && (value & kDirectionBit) == 0) {
+      judge_.OnOutputsEnabled(clock_.NowNs());
+    }
     control_ = value;
   }
 }

@@ -15,6 +15,7 @@
 #include "sim/cable_timing.h"
 #include "sim/controller.h"
 #include "sim/sim_clock.h"
+#include "sim/timing_judge.h"
 
 namespace orv::sim {
 
@@ -85,7 +86,7 @@ struct LineEvent {
 class SerialAdapter {
  public:
   SerialAdapter(Controller& controller, SimClock& clock)
-      : controller_(controller), clock_(clock) {}
+      : controller_(controller), clock_(clock), judge_(kSerialBitTiming, controller.timing()) {}
 
   Controller& controller() { return controller_; }
   PortFaults& port_faults() { return port_faults_; }
@@ -137,6 +138,7 @@ class SerialAdapter {
 
   Controller& controller_;
   SimClock& clock_;
+  LineTimingJudge judge_;
   PortFaults port_faults_;
   PortModel model_;
   StatusReports reports_;
@@ -203,7 +205,10 @@ class EmulatedSerialPorts final : public platform::SerialPorts {
 class EmulatedParallelPort final : public platform::PortIo {
  public:
   EmulatedParallelPort(Controller& controller, SimClock& clock, std::uint16_t base = 0x378)
-      : controller_(controller), clock_(clock), base_(base) {}
+      : controller_(controller),
+        clock_(clock),
+        judge_(kParallelBitTiming, controller.timing()),
+        base_(base) {}
 
   void Out8(std::uint16_t address, std::uint8_t value) override;
   std::uint16_t In16(std::uint16_t address) override;
@@ -220,6 +225,7 @@ class EmulatedParallelPort final : public platform::PortIo {
 
   Controller& controller_;
   SimClock& clock_;
+  LineTimingJudge judge_;
   std::uint16_t base_;
   std::uint8_t data_ = 0;
   std::uint8_t control_ = 0x20;

@@ -22,6 +22,9 @@ SimulatedMachine::SimulatedMachine(ControllerModel model, TimeBase time_base, st
       serial_adapter_(controller_, sim_clock_),
       serial_ports_(real_ports),
       com_name_(std::move(com_name)) {
+  // On real time an emulated port is far faster than a real one: its gaps
+  // say nothing of the link's timing.
+  controller_.timing().SetJudging(time_base == TimeBase::kVirtual);
   serial_ports_.Attach(com_name_, serial_adapter_);
   platform_.serial_ports = &serial_ports_;
   platform_.ticks =

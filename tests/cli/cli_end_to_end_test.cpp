@@ -269,15 +269,32 @@ TEST(CliEndToEnd, InfoPrintsTheInfoBoxOnStandardOutput) {
   EXPECT_TRUE(result.err.empty()) << result.err;
 }
 
+// The report and its caption on standard output; a cell that does not keep
+// the byte is a failed calibration.
 TEST(CliEndToEnd, CalibratePrintsTheReportAndItsCaption) {
-  sim::ControllerModel model = sim::DefaultControllerModel();
-  model.cells[15] = 0x9C;
-  CliRig rig(model);
-  const CliResult result = rig.Run({"calibrate"});
-  ASSERT_EQ(result.exit_code, cli::kExitOk) << result.err;
-  EXPECT_EQ(result.out, "calibration successful!\ncorrect: A5\n\nold: 9C\nnew: A5\n");
-  EXPECT_TRUE(result.err.empty()) << result.err;
-  EXPECT_EQ(Cell(rig, 15), 0xA5);
+  struct Case {
+    const char* name;
+    bool leaky;
+    int exit_code;
+    const char* out;
+  };
+  for (const Case& c : {Case{"calibrated", false, cli::kExitOk,
+                             "calibration successful!\ncorrect: A5\n\nold: 9C\nnew: A5\n"},
+                        Case{"cell keeps the old byte", true, cli::kExitFailed,
+                             "calibration not correct!\ncorrect: A5\n\nold: 9C\nnew: 9C\n"}}) {
+    SCOPED_TRACE(c.name);
+    sim::ControllerModel model = sim::DefaultControllerModel();
+    model.cells[15] = 0x9C;
+    CliRig rig(model);
+    if (c.leaky) rig.controller().faults().leaky_cell = sim::Faults::LeakyCell{15, 0x9C};
+    const CliResult result = rig.Run({"calibrate"});
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_TRUE(result.err.empty()) << result.err;
+    if (!c.leaky) {
+      EXPECT_EQ(Cell(rig, 15), 0xA5);
+    }
+  }
 }
 
 // A plain update file for the default controller (VersionWord 0x2105).

@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "cli/cli_rig.h"
 #include "cli/exit_codes.h"
+#include "link/rewriting_backend.h"
 #include "platform/com_mapping.h"
 
 namespace orv {
@@ -187,6 +188,37 @@ TEST(CliOptions, SimulateClockVirtualPrintsTheEmulatedTime) {
     EXPECT_TRUE(err.str().starts_with("orventa: emulated time ")) << err.str();
     EXPECT_TRUE(err.str().ends_with(" s\n")) << err.str();
   }
+}
+
+// On the program's own emulator on virtual time, a line backend that
+// gives the controller no holds at all: the values still come through (the
+// port answers at once), but the run fails with the controller's verdict.
+TEST(CliOptions, SimulateClockVirtualFailsARunThatBreaksTheControllersTiming) {
+  testing::TempDir dir;
+  testing::WriteBytes(dir.File("dediriv.cfg"), "COM1");
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  cli::Environment env{in, out, err};
+  env.line_backend_factory = testing::Planted(
+      [](std::span<const link::LineStep> steps) {
+        std::vector<link::LineStep> kept;
+        for (const link::LineStep& step : steps) {
+          if (step.kind != link::LineStep::Kind::kHold) kept.push_back(step);
+        }
+        return kept;
+      },
+      0);
+  const int exit_code = cli::RunCommandLine({"orventa", "--start-directory", dir.path(),
+                                             "--simulate", "--simulate-clock", "virtual", "read"},
+                                            env);
+  EXPECT_EQ(exit_code, cli::kExitFailed) << err.str();
+  EXPECT_NE(out.str().find("Version/Typ                     V 21.05-1F"), std::string::npos)
+      << out.str();
+  EXPECT_NE(err.str().find("\norventa: emulator: "), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find(" breaches of the controller's timing; the first at "),
+            std::string::npos)
+      << err.str();
 }
 
 TEST(CliOptions, UnreadableControllerFileIsBadInput) {

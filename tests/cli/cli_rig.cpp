@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "support/timing_kept.h"
 
 namespace orv::testing {
 
@@ -12,6 +13,10 @@ CliRig::CliRig(sim::ControllerModel model, std::string setup_port, const std::st
     : machine_(std::move(model), sim::TimeBase::kVirtual, adapter_port) {
   machine_.UseAdapter(adapter);
   if (!setup_port.empty()) WriteBytes(dir_.File("dediriv.cfg"), setup_port);
+}
+
+CliRig::~CliRig() {
+  ExpectTimingKept(controller());
 }
 
 CliResult CliRig::Run(const CliRun& run) {

@@ -34,6 +34,10 @@ class CliRig {
   explicit CliRig(sim::ControllerModel model = sim::DefaultControllerModel(),
                   std::string setup_port = "COM1", const std::string& adapter_port = "COM1",
                   sim::SimulatedAdapter adapter = {});
+  // Fails the test when the controller's timing was broken.
+  ~CliRig();
+  CliRig(const CliRig&) = delete;
+  CliRig& operator=(const CliRig&) = delete;
 
   // One run of the program; --start-directory is the rig's directory.
   CliResult Run(const CliRun& run);

@@ -16,6 +16,7 @@
 #include "cli/cli_rig.h"
 #include "link/lean_tty_backend.h"
 #include "link/line_backend.h"
+#include "link/rewriting_backend.h"
 #include "platform/ftdi_ports.h"
 #include "sim/controller.h"
 #include "sim/emulated_ft232r.h"
@@ -27,6 +28,8 @@ namespace {
 using link::LineStep;
 using testing::CliResult;
 using testing::CliRig;
+using testing::Planted;
+using testing::RewritingBackend;
 using Kind = LineStep::Kind;
 
 // A cable and the options that pick its backend. A new backend adds a row.
@@ -86,6 +89,8 @@ struct Trace {
   std::vector<std::uint8_t> bytes_received;
   std::vector<sim::DecodedCommand> log;
   std::array<std::uint8_t, sim::kCellCount> cells{};
+  // The controller's verdict on the timing it was given.
+  std::vector<sim::TimingBreach> timing_breaches;
   int exit_code = -1;
   std::string out;
   std::string err;
@@ -130,6 +135,9 @@ Trace RunScenario(const Scenario& scenario, const sim::SimulatedAdapter& adapter
   trace.bytes_received = rig.controller().bytes_received();
   trace.log = rig.controller().log();
   trace.cells = rig.controller().model().cells;
+  // Judged here, with the rest of the trace, rather than by the rig.
+  trace.timing_breaches = rig.controller().timing().breaches();
+  rig.controller().timing().Clear();
   trace.exit_code = result.exit_code;
   // File names hold the rig's own temporary directory.
   trace.out = result.out;
@@ -149,12 +157,14 @@ TEST_P(BackendEquivalence, EveryCommandGivesTheNativeWireAndResults) {
     const Trace native = RunScenario(scenario, kNativePort, {});
     ASSERT_EQ(native.exit_code, 0) << native.err;
     ASSERT_FALSE(native.data_at_rising_clock.empty());
+    ASSERT_EQ(native.timing_breaches, std::vector<sim::TimingBreach>{});
     const Trace other = RunScenario(scenario, backend.adapter, backend.options);
     EXPECT_EQ(other.data_at_rising_clock, native.data_at_rising_clock);
     EXPECT_EQ(other.reset_changes, native.reset_changes);
     EXPECT_EQ(other.bytes_received, native.bytes_received);
     EXPECT_EQ(other.log, native.log);
     EXPECT_EQ(other.cells, native.cells);
+    EXPECT_EQ(other.timing_breaches, native.timing_breaches);
     EXPECT_EQ(other.exit_code, native.exit_code);
     EXPECT_EQ(other.out, native.out);
     EXPECT_EQ(other.err, native.err);
@@ -169,24 +179,6 @@ INSTANTIATE_TEST_SUITE_P(Backends, BackendEquivalence, ::testing::ValuesIn(kBack
                            }
                            return name;
                          });
-
-// A backend that rewrites every run before the lean backend drives it.
-class RewritingBackend final : public link::LineBackend {
- public:
-  using Rewrite = std::function<std::vector<LineStep>(std::span<const LineStep>)>;
-  RewritingBackend(std::unique_ptr<link::LineBackend> inner, Rewrite rewrite)
-      : inner_(std::move(inner)), rewrite_(std::move(rewrite)) {}
-  void Run(std::span<const LineStep> steps, std::vector<int>& samples) override {
-    inner_->Run(rewrite_(steps), samples);
-  }
-  void Flush() override { inner_->Flush(); }
-  void Poll() override { inner_->Poll(); }
-  int ReadLoopBack() override { return inner_->ReadLoopBack(); }
-
- private:
-  std::unique_ptr<link::LineBackend> inner_;
-  Rewrite rewrite_;
-};
 
 // Data out changed with the rising clock: what a TIOCMSET of both lines
 // may show the controller.
@@ -222,12 +214,20 @@ std::vector<LineStep> SampleOneStepEarly(std::span<const LineStep> steps) {
   return out;
 }
 
-link::Link::PortBackendFactory Planted(RewritingBackend::Rewrite rewrite) {
-  return [rewrite](link::LinkState& state, platform::TickCounter& clock,
-                   const link::PortLineMode& chosen) -> std::unique_ptr<link::LineBackend> {
-    return std::make_unique<RewritingBackend>(
-        std::make_unique<link::LeanTtyBackend>(state, clock, chosen.status_settle_ns), rewrite);
-  };
+// Each sample taken while the clock is still low, before the rising clock
+// of its bit: the controller's bit shows only once the clock is high.
+std::vector<LineStep> SampleBeforeRisingClock(std::span<const LineStep> steps) {
+  std::vector<LineStep> out;
+  for (const LineStep& step : steps) {
+    if (step.kind != Kind::kSample) {
+      out.push_back(step);
+      continue;
+    }
+    std::size_t at = out.size();
+    while (at > 0 && !(out[at - 1].kind == Kind::kClock && out[at - 1].value == 1)) --at;
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(at > 0 ? at - 1 : 0), step);
+  }
+  return out;
 }
 
 struct PlantedFault {
@@ -243,8 +243,10 @@ TEST(BackendEquivalence, APlantedFaultInABackendShowsOnTheWire) {
   const Scenario& write = kScenarios[1];
   EXPECT_NE(RunScenario(write, kUsbSerial, {"--status-settle-us", "0"}),
             RunScenario(write, kNativePort, {}));
-  for (const PlantedFault& fault : {PlantedFault{"merged rising edge", MergeDataIntoRisingClock},
-                                    PlantedFault{"sample one step early", SampleOneStepEarly}}) {
+  for (const PlantedFault& fault :
+       {PlantedFault{"merged rising edge", MergeDataIntoRisingClock},
+        PlantedFault{"sample one step early", SampleOneStepEarly},
+        PlantedFault{"sample before the rising clock", SampleBeforeRisingClock}}) {
     SCOPED_TRACE(fault.name);
     const Trace faulty = RunScenario(read, kUsbSerial, {}, Planted(fault.rewrite));
     EXPECT_NE(faulty, native);

@@ -226,6 +226,7 @@ TEST(WriteCell, AFailedReadBackShowsWritingError) {
 struct EarlyReadBackCase {
   std::uint32_t wait_ms;  // before the collecting byte; the protocol waits 25
   int read_back;
+  bool breach;  // the controller calls the wait too short
 };
 
 class EarlyReadBack : public ::testing::TestWithParam<EarlyReadBackCase> {};
@@ -250,11 +251,15 @@ TEST_P(EarlyReadBack, SeesTheOldValueUntilTheEepromWriteIsDone) {
   link.ExchangeByte();
   EXPECT_EQ(f.rig.link_state().rx_value, c.read_back);
   EXPECT_EQ(f.protocol().ReadCell(14), 33);  // the write itself went through
+  EXPECT_EQ(f.rig.controller().timing().kept(), !c.breach) << f.rig.controller().timing().Summary();
+  f.rig.controller().timing().Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, EarlyReadBack,
-                         ::testing::Values(EarlyReadBackCase{0, 10}, EarlyReadBackCase{5, 10},
-                                           EarlyReadBackCase{10, 33}, EarlyReadBackCase{25, 33}));
+                         ::testing::Values(EarlyReadBackCase{0, 10, true},
+                                           EarlyReadBackCase{5, 10, true},
+                                           EarlyReadBackCase{10, 33, true},
+                                           EarlyReadBackCase{25, 33, false}));
 
 }  // namespace
 }  // namespace orv

@@ -357,6 +357,17 @@ TEST(WriteSettings, AcceptedLimitsAndCombinations) {
     EXPECT_EQ(s.controller().model().cells[11], 85);
     EXPECT_EQ(s.controller().model().cells[10], 0x99 | 0x20);
   }
+  // Two and five LiPo cells on ControllerType 0x40 (as in the refusals).
+  for (const char* count : {"2", "5"}) {
+    SCOPED_TRACE(count);
+    SettingsRig s("type20_16mhz.json");
+    s.ReadMainAndForget();
+    s.form().version_word = 0x4001;
+    s.main().SetItemText(kLipoCountEdit, count);
+    ASSERT_TRUE(s.main().Click(kWriteButton));
+    EXPECT_TRUE(Boxes(s.rig.desktop()).empty());
+    EXPECT_EQ(s.form().lipo_count, std::stoi(count));
+  }
   // 0x21 at 5.7 V.
   {
     SettingsRig s("type21.json");

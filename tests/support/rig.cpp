@@ -1,6 +1,7 @@
 #include "support/rig.h"
 
 #include "resources/main_window.h"
+#include "support/timing_kept.h"
 
 namespace orv::testing {
 
@@ -22,6 +23,11 @@ Rig::Rig(RigOptions options)
   app_options.line_options = options_.line_options;
   app_options.devices = options_.devices;
   app_ = std::make_unique<app::Application>(machine_.platform(), desktop_, app_options);
+}
+
+Rig::~Rig() {
+  ExpectTimingKept(controller());
+  if (second_controller_) ExpectTimingKept(*second_controller_);
 }
 
 ui::HeadlessWindow& Rig::OpenMainWindow() {

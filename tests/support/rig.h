@@ -58,6 +58,8 @@ class UnpluggedPorts final : public platform::SerialPorts {
 class Rig {
  public:
   explicit Rig(RigOptions options = {});
+  // Fails the test when a controller's timing was broken.
+  ~Rig();
 
   // Writes the setup file and opens the main window.
   ui::HeadlessWindow& OpenMainWindow();
