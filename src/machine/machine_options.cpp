@@ -33,11 +33,12 @@ constexpr OptionInfo kOptions[] = {
      "With --simulate: the emulated controller restarts its command decoder when the bytes of "
      "a command are farther apart than this (default 100, or the controller file's)"},
     {"--simulate-clock", "CLOCK",
-     "With --simulate: system, or virtual (emulated time, printed at the end)"},
+     "With --simulate: system, or virtual (emulated time and the controller's verdict on the "
+     "link's timing, printed at the end; a breach fails the run)"},
     {"--line-backend", "MODE",
      "How a serial port's lines are driven: auto (by its driver), native, lean-tty"},
     {"--status-settle-us", "US",
-     "lean-tty: wait this long after a falling clock before reading data-in (default 2000 on "
+     "lean-tty: wait this long after a rising clock before reading data-in (default 2000 on "
      "CH34x, PL2303 and CDC-ACM cables, else 0)"},
     {"--start-directory", "DIR", "Where dediriv.cfg lives (default: the working directory)"},
 };

@@ -21,6 +21,7 @@
 #include "sim/controller.h"
 #include "sim/emulated_ft232r.h"
 #include "sim/simulated_adapter.h"
+#include "support/timing_kept.h"
 
 namespace orv {
 namespace {
@@ -198,9 +199,9 @@ std::vector<LineStep> MergeDataIntoRisingClock(std::span<const LineStep> steps) 
   return out;
 }
 
-// Each sample taken one clock step early: before the falling clock that
-// puts out the bit it should read.
-std::vector<LineStep> SampleOneStepEarly(std::span<const LineStep> steps) {
+// Each sample moved to just before the last clock change to `level` ahead
+// of it.
+std::vector<LineStep> SampleBeforeClock(std::span<const LineStep> steps, int level) {
   std::vector<LineStep> out;
   for (const LineStep& step : steps) {
     if (step.kind != Kind::kSample) {
@@ -208,26 +209,22 @@ std::vector<LineStep> SampleOneStepEarly(std::span<const LineStep> steps) {
       continue;
     }
     std::size_t at = out.size();
-    while (at > 0 && !(out[at - 1].kind == Kind::kClock && out[at - 1].value == 0)) --at;
+    while (at > 0 && !(out[at - 1].kind == Kind::kClock && out[at - 1].value == level)) --at;
     out.insert(out.begin() + static_cast<std::ptrdiff_t>(at > 0 ? at - 1 : 0), step);
   }
   return out;
 }
 
+// Each sample taken one clock step early: before the falling clock that
+// puts out the bit it should read.
+std::vector<LineStep> SampleOneStepEarly(std::span<const LineStep> steps) {
+  return SampleBeforeClock(steps, 0);
+}
+
 // Each sample taken while the clock is still low, before the rising clock
 // of its bit: the controller's bit shows only once the clock is high.
 std::vector<LineStep> SampleBeforeRisingClock(std::span<const LineStep> steps) {
-  std::vector<LineStep> out;
-  for (const LineStep& step : steps) {
-    if (step.kind != Kind::kSample) {
-      out.push_back(step);
-      continue;
-    }
-    std::size_t at = out.size();
-    while (at > 0 && !(out[at - 1].kind == Kind::kClock && out[at - 1].value == 1)) --at;
-    out.insert(out.begin() + static_cast<std::ptrdiff_t>(at > 0 ? at - 1 : 0), step);
-  }
-  return out;
+  return SampleBeforeClock(steps, 1);
 }
 
 struct PlantedFault {

@@ -4,7 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "sim/controller.h"
+
+namespace orv::sim {
+
+inline void PrintTo(const TimingBreach& breach, std::ostream* out) {
+  *out << breach.t_ns << " ns: " << breach.what;
+}
+
+}  // namespace orv::sim
 
 namespace orv::testing {
 
