@@ -124,6 +124,7 @@ std::unique_ptr<platform::FtdiChip> EmulatedFt232r::Open(const platform::FtdiSel
 
 void EmulatedFt232r::Closed() {
   // Closing leaves bit-bang mode; the serial driver takes the chip back.
+  judge_.Forget();
   if (!unplugged_) SetMode(false, 0);
   open_ = false;
 }

@@ -32,6 +32,7 @@ void SerialAdapter::Opened() {
   dtr_ = 0;
   rts_ = 0;
   break_ = false;
+  judge_.Forget();
   Notify();
 }
 
@@ -41,6 +42,7 @@ void SerialAdapter::Closed() {
   dtr_ = 0;
   rts_ = 0;
   break_ = false;
+  judge_.Forget();
   Notify();
 }
 

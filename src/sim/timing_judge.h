@@ -96,6 +96,10 @@ class LineTimingJudge {
   void OnLines(int data, int clock, std::uint64_t t_ns);
   // The parallel port's data lines became outputs at `t_ns`.
   void OnOutputsEnabled(std::uint64_t t_ns) { outputs_enabled_ns_ = t_ns; }
+  // The port opened or closed: it drops the lines and holds the controller
+  // in reset, which ends any bit cycle. The next lines are taken as they
+  // come.
+  void Forget() { seen_ = false; }
 
  private:
   void Need(const char* what, std::uint64_t since_ns, int units, std::uint64_t t_ns);
