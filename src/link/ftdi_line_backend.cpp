@@ -36,11 +36,12 @@ bool FtdiLineBackend::Start(std::string* error) {
   // The outputs show the chip's latch the moment bit-bang mode makes them
   // outputs, and the latch may hold anything (0 would release reset). So
   // the idle pattern goes into the latch first, with every pin an input
-  // (pulled up: idle as well), and only then do the outputs take it.
+  // (pulled up: idle as well), and only then do the outputs take it. The
+  // step rate counts steps only in bit-bang mode.
   const std::uint8_t idle = kBitBangIdle;
   std::uint8_t ignored = 0;
   const bool ok = chip_->Reset() && chip_->SetLatencyTimer(kLatencyTimerMs) &&
-                  chip_->SetStepRate(kBitBangStepRate) && chip_->EnterSyncBitBang(kAllInputs) &&
+                  chip_->EnterSyncBitBang(kAllInputs) && chip_->SetStepRate(kBitBangStepRate) &&
                   chip_->Transfer({&idle, 1}, {&ignored, 1}) &&
                   chip_->EnterSyncBitBang(kBitBangOutputs);
   if (!ok) *error = chip_->ErrorText();

@@ -72,7 +72,8 @@ class FtdiChip {
   [[nodiscard]] virtual bool SetLatencyTimer(std::uint8_t ms) = 0;
   // Synchronous bit-bang mode; `output_mask` bits set are outputs.
   [[nodiscard]] virtual bool EnterSyncBitBang(std::uint8_t output_mask) = 0;
-  // Steps per second.
+  // Steps per second. Needs bit-bang mode (EnterSyncBitBang first): only
+  // there does the chip's rate count steps.
   [[nodiscard]] virtual bool SetStepRate(std::uint32_t steps_per_second) = 0;
   // Writes `steps` in one USB write and reads back one sample per step into
   // `samples` (the same size), the read running alongside the write so

@@ -39,6 +39,9 @@ class LibFtdiChip final : public FtdiChip {
     return Check(ftdi_set_bitmode(context_.get(), output_mask, BITMODE_SYNCBB));
   }
   bool SetStepRate(std::uint32_t steps_per_second) override {
+    // libftdi scales the rate only once bit-bang mode is on: before it, the
+    // chip would run four times slower than asked.
+    if (context_->bitbang_enabled == 0) return Fail("a step rate needs bit-bang mode");
     return Check(ftdi_set_baudrate(context_.get(),
                                    static_cast<int>(steps_per_second / kLibftdiBitBangRateFactor)));
   }

@@ -5,32 +5,8 @@
 namespace orv::sim {
 namespace {
 
-using platform::kFtdiCts;
-using platform::kFtdiDcd;
-using platform::kFtdiDsr;
-using platform::kFtdiDtr;
-using platform::kFtdiRi;
-using platform::kFtdiRts;
-using platform::kFtdiRxd;
-using platform::kFtdiTxd;
-
 constexpr std::uint16_t kFt232rProductId = 0x6001;
-constexpr std::uint8_t kOutputPins = kFtdiTxd | kFtdiRts | kFtdiDtr;
-// The UART's idle outputs: TXD marking, RTS and DTR off.
-constexpr std::uint8_t kUartIdle = kOutputPins;
-// Inputs nothing drives low: RXD marking, DCD and RI off.
-constexpr std::uint8_t kIdleInputs = kFtdiRxd | kFtdiDcd | kFtdiRi;
-constexpr std::uint64_t kNsPerS = 1'000'000'000;
 constexpr std::uint64_t kNsPerMs = 1'000'000;
-
-PcLines LinesOf(std::uint8_t pins) {
-  return PcLines{(pins & kFtdiDtr) == 0 ? 1 : 0, (pins & kFtdiRts) == 0 ? 1 : 0,
-                 (pins & kFtdiTxd) == 0};
-}
-
-bool SameLines(const PcLines& a, const PcLines& b) {
-  return a.data == b.data && a.clock == b.clock && a.reset_released == b.reset_released;
-}
 
 // What every call of a handle says once the cable is pulled.
 constexpr const char* kGone = "the device is gone (unplugged)";
@@ -62,6 +38,7 @@ class Ft232rHandle final : public platform::FtdiChip {
   bool SetStepRate(std::uint32_t steps_per_second) override {
     if (chip_.unplugged_) return Fail(kGone);
     if (steps_per_second == 0) return Fail("step rate out of range");
+    if (!chip_.pins_.in_bit_bang()) return Fail("a step rate needs bit-bang mode");
     chip_.SetStepRate(std::min(steps_per_second, kFt232rTopStepRate));
     return true;
   }
@@ -72,7 +49,7 @@ class Ft232rHandle final : public platform::FtdiChip {
       chip_.unplugged_ = true;
     }
     if (chip_.unplugged_) return Fail(kGone);
-    if (!chip_.bit_bang_) return Fail("the chip is not in bit-bang mode");
+    if (!chip_.pins_.in_bit_bang()) return Fail("the chip is not in bit-bang mode");
     if (!steps.empty()) chip_.Transfer(steps.data(), samples.data(), steps.size());
     return true;
   }
@@ -95,12 +72,7 @@ class Ft232rHandle final : public platform::FtdiChip {
 
 EmulatedFt232r::EmulatedFt232r(Controller& controller, SimClock& clock, Ft232rCosts costs,
                                std::string serial)
-    : controller_(controller),
-      clock_(clock),
-      judge_(kSerialBitTiming, controller.timing()),
-      costs_(costs),
-      serial_(std::move(serial)),
-      pins_(kUartIdle | kIdleInputs) {}
+    : pins_(controller), clock_(clock), costs_(costs), serial_(std::move(serial)) {}
 
 std::unique_ptr<platform::FtdiChip> EmulatedFt232r::Open(const platform::FtdiSelector& selector,
                                                          std::string* error) {
@@ -118,13 +90,13 @@ std::unique_ptr<platform::FtdiChip> EmulatedFt232r::Open(const platform::FtdiSel
     return nullptr;
   }
   open_ = true;
-  latch_ = 0;
+  pins_.ClearLatch();
   return std::make_unique<Ft232rHandle>(*this);
 }
 
 void EmulatedFt232r::Closed() {
   // Closing leaves bit-bang mode; the serial driver takes the chip back.
-  judge_.Forget();
+  pins_.ForgetLines();
   if (!unplugged_) SetMode(false, 0);
   open_ = false;
 }
@@ -145,44 +117,12 @@ void EmulatedFt232r::SetLatency(std::uint8_t ms) {
 
 void EmulatedFt232r::SetStepRate(std::uint32_t rate) {
   RoundTrip();
-  step_rate_ = rate;
+  pins_.SetStepRate(rate);
 }
 
 void EmulatedFt232r::SetMode(bool bit_bang, std::uint8_t mask) {
   RoundTrip();
-  bit_bang_ = bit_bang;
-  mask_ = mask;
-  Drive(clock_.NowNs());
-}
-
-void EmulatedFt232r::Drive(std::uint64_t t_ns) {
-  const PcLines before = LinesOf(pins_);
-  std::uint8_t outputs = kUartIdle;
-  if (bit_bang_) {
-    // Pins that are not outputs float up to high.
-    outputs = static_cast<std::uint8_t>(((latch_ & mask_) | ~mask_) & kOutputPins);
-  }
-  if (recording_ && outputs != (pins_ & kOutputPins)) pin_changes_.push_back({t_ns, outputs});
-  pins_ = static_cast<std::uint8_t>((pins_ & ~kOutputPins) | outputs);
-  const PcLines after = LinesOf(pins_);
-  if (SameLines(before, after)) return;
-  if (before.clock == 0 && after.clock == 1) {
-    data_at_rising_clock_.push_back(before.data == after.data ? after.data : kDataChangedAtEdge);
-  }
-  if (recording_) lines_seen_.push_back(after);
-  judge_.OnLines(after.data, after.clock, t_ns);
-  controller_.OnLines(after, t_ns);
-}
-
-std::uint8_t EmulatedFt232r::ReadPins(std::uint64_t t_ns) {
-  std::uint8_t inputs = kIdleInputs | kFtdiCts | kFtdiDsr;
-  const bool dtr_on = (pins_ & kFtdiDtr) == 0;
-  if (!controller_.faults().no_adapter) {
-    if (dtr_on) inputs &= static_cast<std::uint8_t>(~kFtdiDsr);
-    if (controller_.DataLine(t_ns) != 0) inputs &= static_cast<std::uint8_t>(~kFtdiCts);
-  }
-  pins_ = static_cast<std::uint8_t>((pins_ & kOutputPins) | inputs);
-  return pins_;
+  pins_.SetMode(bit_bang, mask, clock_.NowNs());
 }
 
 void EmulatedFt232r::Transfer(const std::uint8_t* steps, std::uint8_t* samples, std::size_t count) {
@@ -207,20 +147,14 @@ void EmulatedFt232r::Transfer(const std::uint8_t* steps, std::uint8_t* samples, 
         out_arrival = std::max(out_arrival, step_ns[k + kFt232rOutPacket - kFt232rTxFifo - 1]);
       }
     }
-    const std::uint64_t period =
-        (steps_ + 1) * kNsPerS / step_rate_ - steps_ * kNsPerS / step_rate_;
-    std::uint64_t t = std::max({out_arrival, last_step_ns_ + period, at_chip});
+    std::uint64_t t = pins_.NextStepNs(std::max(out_arrival, at_chip));
     // A full RX FIFO stops the chip until a packet has gone.
     if (k - sent == kFt232rRxFifo) {
       send_packet();
       t = std::max(t, last_in_ns);
     }
-    samples[k] = ReadPins(t);
-    latch_ = steps[k];
-    Drive(t);
+    samples[k] = pins_.Step(steps[k], t);
     step_ns[k] = t;
-    last_step_ns_ = t;
-    ++steps_;
     while (k + 1 - sent >= kFt232rInPacketData && std::max(step_ns[sent + kFt232rInPacketData - 1],
                                                            last_in_ns + costs_.in_packet_ns) <= t) {
       send_packet();
