@@ -4,14 +4,14 @@
 # build with wine to run its tests (GoogleTest from its sources), and clang
 # with its sanitizer and libFuzzer runtimes for the fuzz targets.
 ORVENTA_PACKAGES=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev
-  nlohmann-json3-dev libcli11-dev pkg-config libftdi1-dev umockdev libumockdev-dev
+  nlohmann-json3-dev libcli11-dev pkg-config libftdi1-dev libusb-1.0-0-dev umockdev libumockdev-dev
   qt6-svg-dev fonts-dejavu-core xvfb xauth x11-utils desktop-file-utils appstream groff-base dpkg-dev file
   googletest g++-mingw-w64-x86-64-posix wine64 util-linux clang libclang-rt-14-dev)
 
 # What scripts/make-package needs: the release build, cpack's dpkg-shlibdeps
 # (dpkg-dev) and the file program it runs, and lintian to check the packages.
 ORVENTA_PACKAGING_PACKAGES=(g++ make cmake qt6-base-dev qt6-svg-dev nlohmann-json3-dev libcli11-dev
-  pkg-config libftdi1-dev dpkg-dev file lintian)
+  pkg-config libftdi1-dev libusb-1.0-0-dev dpkg-dev file lintian)
 
 # Installs whatever of the packages named (default: ORVENTA_PACKAGES) is
 # missing (as root, or through sudo).

@@ -29,7 +29,7 @@ FtdiLineBackend::~FtdiLineBackend() {
       // Closing anyway: what the chip still takes is all it can do.
     }
   }
-  (void)chip_->LeaveBitBang();
+  // Destroying the chip leaves bit-bang mode and gives it back.
 }
 
 bool FtdiLineBackend::Start(std::string* error) {

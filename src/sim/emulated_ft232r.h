@@ -59,6 +59,8 @@ class EmulatedFt232r final : public platform::FtdiChips {
   // Pulls the cable out as the next `transfers` bit-bang transfers have been
   // made (0: before the next one).
   void UnplugAfterTransfers(std::uint64_t transfers) { unplug_countdown_ = transfers; }
+  // The pins and the bit-bang engine.
+  Ft232rPins& io() { return pins_; }
   const std::vector<int>& data_at_rising_clock() const { return pins_.data_at_rising_clock(); }
   using PinChange = Ft232rPins::PinChange;
   void RecordPins(bool on) { pins_.RecordPins(on); }

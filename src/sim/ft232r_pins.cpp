@@ -47,8 +47,7 @@ void Ft232rPins::SetMode(bool bit_bang, std::uint8_t mask, std::uint64_t t_ns) {
 
 std::uint64_t Ft232rPins::NextStepNs(std::uint64_t earliest_ns) const {
   // Whole nanoseconds per step, spread so that N steps take N periods.
-  const std::uint64_t period =
-      (steps_ + 1) * kNsPerS / step_rate_ - steps_ * kNsPerS / step_rate_;
+  const std::uint64_t period = (steps_ + 1) * kNsPerS / step_rate_ - steps_ * kNsPerS / step_rate_;
   return std::max(earliest_ns, last_step_ns_ + period);
 }
 
