@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 
 namespace orv::sim {
 namespace {
@@ -109,9 +108,9 @@ bool Ft232rUsbDevice::urbs_in_flight() const {
   return !outs_.empty() || !ins_.empty() || !controls_.empty() || !done_.empty();
 }
 
-int Ft232rUsbDevice::SubmitControl(UrbId id, const UsbSetup& setup,
-                                   std::span<const std::uint8_t> out_data) {
-  if (unplugged_) return -ENODEV;
+UrbStatus Ft232rUsbDevice::SubmitControl(UrbId id, const UsbSetup& setup,
+                                         std::span<const std::uint8_t> out_data) {
+  if (unplugged_) return UrbStatus::kNoDevice;
   const std::uint64_t now = Now();
   control_requests_.push_back({setup, now});
   // Its effect at the chip, in order with what the chip does until then.
@@ -125,15 +124,16 @@ int Ft232rUsbDevice::SubmitControl(UrbId id, const UsbSetup& setup,
     completion.actual_length = (setup.request_type & 0x80) != 0 ? answer->size() : setup.length;
     completion.data = std::move(*answer);
   } else {
-    completion.status = -EPIPE;
+    completion.status = UrbStatus::kStall;
   }
   controls_.push_back({at_chip + to_host_ns_, std::move(completion)});
-  return 0;
+  return UrbStatus::kDone;
 }
 
-int Ft232rUsbDevice::SubmitBulk(UrbId id, std::uint8_t endpoint,
-                                std::span<const std::uint8_t> out_data, std::size_t in_length) {
-  if (unplugged_) return -ENODEV;
+UrbStatus Ft232rUsbDevice::SubmitBulk(UrbId id, std::uint8_t endpoint,
+                                      std::span<const std::uint8_t> out_data,
+                                      std::size_t in_length) {
+  if (unplugged_) return UrbStatus::kNoDevice;
   const std::uint64_t at_chip = Now() + to_chip_ns_;
   if (endpoint == kOutEndpoint) {
     if (pins_.in_bit_bang() && !out_data.empty()) ++step_urbs_;
@@ -142,49 +142,50 @@ int Ft232rUsbDevice::SubmitBulk(UrbId id, std::uint8_t endpoint,
       unplug_countdown_.reset();
       Unplug();
     }
-    return 0;
+    return UrbStatus::kDone;
   }
   if (endpoint == kInEndpoint) {
     ++in_urbs_;
     ins_.push_back({id, in_length, {}, at_chip});
-    return 0;
+    return UrbStatus::kDone;
   }
-  return -EINVAL;
+  return UrbStatus::kInvalid;
 }
 
-int Ft232rUsbDevice::Discard(UrbId id) {
+UrbStatus Ft232rUsbDevice::Discard(UrbId id) {
   RunUntil(Now() + to_chip_ns_);
   const std::uint64_t now = Now();
   for (auto it = outs_.begin(); it != outs_.end(); ++it) {
     if (it->id != id) continue;
-    Completion completion{id, -ENOENT, {}, it->entered};
+    Completion completion{id, UrbStatus::kCancelled, {}, it->entered};
     outs_.erase(it);
     Complete(std::move(completion), now);
-    return 0;
+    return UrbStatus::kDone;
   }
   for (auto it = ins_.begin(); it != ins_.end(); ++it) {
     if (it->id != id) continue;
-    CompleteIn(*it, -ENOENT, now);
+    CompleteIn(*it, UrbStatus::kCancelled, now);
     ins_.erase(it);
-    return 0;
+    return UrbStatus::kDone;
   }
   for (auto it = controls_.begin(); it != controls_.end(); ++it) {
     if (it->completion.id != id) continue;
-    Completion completion{id, -ENOENT, {}, 0};
+    Completion completion{id, UrbStatus::kCancelled, {}, 0};
     controls_.erase(it);
     Complete(std::move(completion), now);
-    return 0;
+    return UrbStatus::kDone;
   }
-  return -EINVAL;
+  return UrbStatus::kInvalid;
 }
 
 void Ft232rUsbDevice::Unplug() {
   unplugged_ = true;
   pins_.ForgetLines();
   const std::uint64_t now = Now();
-  for (OutUrb& urb : outs_) Complete({urb.id, -ESHUTDOWN, {}, urb.entered}, now);
-  for (InUrb& urb : ins_) CompleteIn(urb, -ESHUTDOWN, now);
-  for (Done& control : controls_) Complete({control.completion.id, -ESHUTDOWN, {}, 0}, now);
+  for (OutUrb& urb : outs_) Complete({urb.id, UrbStatus::kShutdown, {}, urb.entered}, now);
+  for (InUrb& urb : ins_) CompleteIn(urb, UrbStatus::kShutdown, now);
+  for (Done& control : controls_)
+    Complete({control.completion.id, UrbStatus::kShutdown, {}, 0}, now);
   outs_.clear();
   ins_.clear();
   controls_.clear();
@@ -231,7 +232,7 @@ void Ft232rUsbDevice::Complete(Completion completion, std::uint64_t host_ns) {
   done_.push_back({host_ns, std::move(completion)});
 }
 
-void Ft232rUsbDevice::CompleteIn(InUrb& urb, int status, std::uint64_t host_ns) {
+void Ft232rUsbDevice::CompleteIn(InUrb& urb, UrbStatus status, std::uint64_t host_ns) {
   const std::size_t length = urb.data.size();
   Complete({urb.id, status, std::move(urb.data), length}, host_ns);
 }
@@ -307,7 +308,7 @@ void Ft232rUsbDevice::Enter(std::uint64_t t_ns) {
   urb.entered += size;
   last_entry_ns_ = t_ns;
   if (urb.entered == urb.data.size()) {
-    Complete({urb.id, 0, {}, urb.data.size()}, t_ns + to_host_ns_);
+    Complete({urb.id, UrbStatus::kDone, {}, urb.data.size()}, t_ns + to_host_ns_);
     outs_.pop_front();
   }
 }
@@ -343,14 +344,14 @@ void Ft232rUsbDevice::Deliver(std::uint64_t t_ns) {
   const std::size_t bytes = kStatusBytes + packet.samples.size();
   if (urb.data.size() + bytes > urb.length) {
     // More than the URB has room for: the host controller calls it babble.
-    CompleteIn(urb, -EOVERFLOW, t_ns + to_host_ns_);
+    CompleteIn(urb, UrbStatus::kOverflow, t_ns + to_host_ns_);
     ins_.pop_front();
     return;
   }
   urb.data.insert(urb.data.end(), {kModemStatus, kLineStatus});
   urb.data.insert(urb.data.end(), packet.samples.begin(), packet.samples.end());
   if (bytes < kMaxPacket || urb.data.size() == urb.length) {
-    CompleteIn(urb, 0, t_ns + to_host_ns_);
+    CompleteIn(urb, UrbStatus::kDone, t_ns + to_host_ns_);
     ins_.pop_front();
   }
 }

@@ -21,8 +21,8 @@
 //   completes when it is full or has taken a short packet.
 // - Outside bit-bang mode OUT bytes go out as serial characters (the
 //   controller sees nothing) and IN packets hold the status bytes only.
-// - Unplugged: every URB in flight completes with -ESHUTDOWN at once, and
-//   every later submission fails with -ENODEV.
+// - Unplugged: every URB in flight ends at once (kShutdown), and every
+//   later submission fails (kNoDevice).
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,17 @@ struct UsbSetup {
   bool operator==(const UsbSetup&) const = default;
 };
 
+// How a URB ends, or why one is refused; usbfs gives them as errno values.
+enum class UrbStatus {
+  kDone,
+  kStall,      // the chip refused a control request (EPIPE)
+  kCancelled,  // discarded (ENOENT)
+  kShutdown,   // the cable was pulled while it was in flight (ESHUTDOWN)
+  kOverflow,   // more came than it had room for (EOVERFLOW)
+  kNoDevice,   // submitted to a pulled cable (ENODEV)
+  kInvalid,    // an endpoint the chip lacks; a discard of what is not in flight (EINVAL)
+};
+
 class Ft232rUsbDevice {
  public:
   using UrbId = std::uint64_t;
@@ -63,20 +74,19 @@ class Ft232rUsbDevice {
   std::vector<std::uint8_t> Descriptors() const;
   const std::string& serial() const { return serial_; }
 
-  // A URB submitted now. 0, or a negative errno: -ENODEV when unplugged,
-  // -EINVAL for an endpoint the chip does not have. `out_data` is what an
-  // OUT URB carries (a control request's data stage); `in_length` what an
-  // IN URB has room for.
-  int SubmitControl(UrbId id, const UsbSetup& setup, std::span<const std::uint8_t> out_data);
-  int SubmitBulk(UrbId id, std::uint8_t endpoint, std::span<const std::uint8_t> out_data,
-                 std::size_t in_length);
-  // A URB in flight is cancelled: it completes now with -ENOENT and what it
-  // had moved. -EINVAL when it is not in flight (it completed already).
-  int Discard(UrbId id);
+  // A URB submitted now: kDone when taken, else why not. `out_data` is what
+  // an OUT URB carries (a control request's data stage); `in_length` what
+  // an IN URB has room for.
+  UrbStatus SubmitControl(UrbId id, const UsbSetup& setup, std::span<const std::uint8_t> out_data);
+  UrbStatus SubmitBulk(UrbId id, std::uint8_t endpoint, std::span<const std::uint8_t> out_data,
+                       std::size_t in_length);
+  // A URB in flight is cancelled: it completes now (kCancelled) with what it
+  // had moved. kInvalid when it is not in flight (it completed already).
+  UrbStatus Discard(UrbId id);
 
   struct Completion {
     UrbId id = 0;
-    int status = 0;                  // 0, or a negative errno
+    UrbStatus status = UrbStatus::kDone;
     std::vector<std::uint8_t> data;  // what an IN URB received
     std::size_t actual_length = 0;   // bytes moved
   };
@@ -144,7 +154,7 @@ class Ft232rUsbDevice {
   void RunStep(std::uint64_t t_ns);
   void MakePacket(std::uint64_t t_ns);
   void Deliver(std::uint64_t t_ns);
-  void CompleteIn(InUrb& urb, int status, std::uint64_t host_ns);
+  void CompleteIn(InUrb& urb, UrbStatus status, std::uint64_t host_ns);
   void Complete(Completion completion, std::uint64_t host_ns);
   // A control request taking effect at the chip: its answer, or nullopt to
   // stall it.

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <map>
 
 #include "sim/controller_file.h"
@@ -41,23 +40,23 @@ struct Cable {
     Control(0x09, 1);       // latency timer 1 ms
   }
   void Control(std::uint8_t request, std::uint16_t value) {
-    EXPECT_EQ(chip.SubmitControl(next_id, {0x40, request, value, 1, 0}, {}), 0);
+    EXPECT_EQ(chip.SubmitControl(next_id, {0x40, request, value, 1, 0}, {}), UrbStatus::kDone);
     EXPECT_EQ(Reap(true).id, next_id++);
   }
   Ft232rUsbDevice::Completion Reap(bool wait) {
     std::optional<Ft232rUsbDevice::Completion> done = chip.Reap(wait);
-    return done ? *done : Ft232rUsbDevice::Completion{0, 1, {}, 0};
+    return done ? *done : Ft232rUsbDevice::Completion{0, UrbStatus::kInvalid, {}, 0};
   }
   // Submits an IN URB of `packets` packets; returns its id.
   std::uint64_t In(std::size_t packets) {
     EXPECT_EQ(chip.SubmitBulk(next_id, Ft232rUsbDevice::kInEndpoint, {},
                               packets * Ft232rUsbDevice::kMaxPacket),
-              0);
+              UrbStatus::kDone);
     return next_id++;
   }
   std::uint64_t Out(std::size_t steps) {
     const std::vector<std::uint8_t> out(steps, kIdle);
-    EXPECT_EQ(chip.SubmitBulk(next_id, Ft232rUsbDevice::kOutEndpoint, out, 0), 0);
+    EXPECT_EQ(chip.SubmitBulk(next_id, Ft232rUsbDevice::kOutEndpoint, out, 0), UrbStatus::kDone);
     return next_id++;
   }
 
@@ -74,7 +73,7 @@ TEST(Ft232rUsbDevice, SamplesComeInPacketsAndTheFirstAfterAnIdleGapIsStatusOnly)
   const std::uint64_t first = cable.In(1);
   const std::uint64_t second = cable.In(2);
   cable.Out(124);
-  EXPECT_EQ(cable.Reap(false).status, 1) << "nothing before its time";
+  EXPECT_EQ(cable.Reap(false).id, 0u) << "nothing before its time";
   std::map<std::uint64_t, Ft232rUsbDevice::Completion> done;
   for (int k = 0; k < 3; ++k) {
     const Ft232rUsbDevice::Completion completion = cable.Reap(true);
@@ -109,16 +108,16 @@ TEST(Ft232rUsbDevice, APulledCableEndsWhatIsInFlightAndTakesNothingMore) {
   cable.chip.UnplugAfterOutUrbs(1);
   cable.In(1);
   cable.Out(62);
-  EXPECT_EQ(cable.Reap(true).status, 0) << "before the pull";
-  EXPECT_EQ(cable.Reap(true).status, 0);
+  EXPECT_EQ(cable.Reap(true).status, UrbStatus::kDone) << "before the pull";
+  EXPECT_EQ(cable.Reap(true).status, UrbStatus::kDone);
   cable.In(1);
   cable.Out(62);
   EXPECT_TRUE(cable.chip.unplugged());
-  EXPECT_EQ(cable.Reap(false).status, -ESHUTDOWN);
-  EXPECT_EQ(cable.Reap(false).status, -ESHUTDOWN);
+  EXPECT_EQ(cable.Reap(false).status, UrbStatus::kShutdown);
+  EXPECT_EQ(cable.Reap(false).status, UrbStatus::kShutdown);
   EXPECT_FALSE(cable.chip.Reap(true));
-  EXPECT_EQ(cable.chip.SubmitBulk(99, Ft232rUsbDevice::kInEndpoint, {}, 64), -ENODEV);
-  EXPECT_EQ(cable.chip.SubmitControl(100, {0x40, 0x09, 1, 1, 0}, {}), -ENODEV);
+  EXPECT_EQ(cable.chip.SubmitBulk(99, Ft232rUsbDevice::kInEndpoint, {}, 64), UrbStatus::kNoDevice);
+  EXPECT_EQ(cable.chip.SubmitControl(100, {0x40, 0x09, 1, 1, 0}, {}), UrbStatus::kNoDevice);
 }
 
 }  // namespace

@@ -5,42 +5,14 @@
 // for; every exchange is one OUT and one IN round trip, waited for without
 // spinning libusb's event loop; and a cable pulled mid-Read stops the
 // command loudly.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <libusb.h>
-
-#include <algorithm>
 
 #include "cli/cli_rig.h"
 #include "cli/exit_codes.h"
 #include "resources/control_ids.h"
 #include "settings/settings_fixture.h"
+#include "umockdev/event_loop_calls.h"
 #include "umockdev/usb_ft232r_cable.h"
-
-namespace {
-
-// libusb's event loop as libftdi and the backend call it, counted: a wait
-// with a zero time-out is a spin.
-struct EventLoopCalls {
-  std::uint64_t calls = 0;
-  std::uint64_t zero_timeouts = 0;
-};
-EventLoopCalls event_loop_calls;
-
-}  // namespace
-
-// Stands in for libusb's own, which it calls: the program links before it.
-extern "C" int libusb_handle_events_timeout_completed(libusb_context* context, timeval* timeout,
-                                                      int* completed) {
-  using Function = int (*)(libusb_context*, timeval*, int*);
-  static const auto real =
-      reinterpret_cast<Function>(dlsym(RTLD_NEXT, "libusb_handle_events_timeout_completed"));
-  ++event_loop_calls.calls;
-  if (timeout != nullptr && timeout->tv_sec == 0 && timeout->tv_usec == 0) {
-    ++event_loop_calls.zero_timeouts;
-  }
-  return real(context, timeout, completed);
-}
 
 namespace orv {
 namespace {
@@ -113,7 +85,7 @@ TEST(FtdiOnUsbdevfs, AReadThroughLibftdiIsTheEmulatedChipsReadInOneRoundTripAnEx
   ASSERT_TRUE(cable.ok()) << cable.error();
   rig.OpenMainWindow();
   sim::Ft232rUsbDevice& chip = cable.chip();
-  event_loop_calls = {};
+  testing::ResetEventLoopCalls();
   EXPECT_EQ(ReadOn(rig, chip.io()), expected);
   EXPECT_EQ(cable.node().unknown_requests(), std::vector<unsigned long>{});
   const auto& transfers = cable.transfers();
@@ -146,8 +118,8 @@ TEST(FtdiOnUsbdevfs, AReadThroughLibftdiIsTheEmulatedChipsReadInOneRoundTripAnEx
   }
   EXPECT_EQ(slow, 0u) << "of " << transfers.size();
   // Waited for in libusb's event loop, never spinning it.
-  EXPECT_EQ(event_loop_calls.zero_timeouts, 0u);
-  EXPECT_LE(event_loop_calls.calls, 6 * transfers.size());
+  EXPECT_EQ(testing::CountedEventLoopCalls().zero_timeouts, 0u);
+  EXPECT_LE(testing::CountedEventLoopCalls().calls, 6 * transfers.size());
 }
 
 TEST(FtdiOnUsbdevfs, ACablePulledMidReadStopsTheCommandLoudly) {

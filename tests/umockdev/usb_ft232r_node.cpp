@@ -58,6 +58,27 @@ std::string SysfsDevice(const sim::Ft232rUsbDevice& chip) {
 
 // The structure an ioctl's argument points to, as a local copy that goes
 // back to the program when the ioctl completes (the argument keeps it).
+// usbfs's errno for each URB status.
+int Errno(sim::UrbStatus status) {
+  switch (status) {
+    case sim::UrbStatus::kDone:
+      return 0;
+    case sim::UrbStatus::kStall:
+      return EPIPE;
+    case sim::UrbStatus::kCancelled:
+      return ENOENT;
+    case sim::UrbStatus::kShutdown:
+      return ESHUTDOWN;
+    case sim::UrbStatus::kOverflow:
+      return EOVERFLOW;
+    case sim::UrbStatus::kNoDevice:
+      return ENODEV;
+    case sim::UrbStatus::kInvalid:
+      break;
+  }
+  return EINVAL;
+}
+
 template <typename T>
 T* Resolve(UMockdevIoctlData* arg) {
   UMockdevIoctlData* data = umockdev_ioctl_data_resolve(arg, 0, sizeof(T), nullptr);
@@ -225,7 +246,7 @@ int UsbFt232rNode::Submit(UMockdevIoctlData* arg) {
   const std::uint64_t id = urb_data->client_addr;
   const auto* bytes = static_cast<const std::uint8_t*>(buffer->data);
   const std::size_t length = static_cast<std::size_t>(urb->buffer_length);
-  int result = -EINVAL;
+  sim::UrbStatus result = sim::UrbStatus::kInvalid;
   const bool control = urb->type == USBDEVFS_URB_TYPE_CONTROL;
   if (control && length >= kSetupBytes) {
     sim::UsbSetup setup;
@@ -241,10 +262,10 @@ int UsbFt232rNode::Submit(UMockdevIoctlData* arg) {
                               in ? std::span<const std::uint8_t>() : std::span(bytes, length),
                               in ? length : 0);
   }
-  if (result != 0) {
+  if (result != sim::UrbStatus::kDone) {
     g_object_unref(buffer);
     g_object_unref(urb_data);
-    return -result;
+    return Errno(result);
   }
   flying_[id] = {urb_data, buffer, control};
   return 0;
@@ -266,7 +287,7 @@ int UsbFt232rNode::Reap(UMockdevIoctlData* arg) {
 
   usbdevfs_urb urb;
   std::memcpy(&urb, flying.urb->data, sizeof urb);
-  urb.status = done->status;
+  urb.status = -Errno(done->status);
   urb.actual_length = static_cast<int>(done->actual_length);
   umockdev_ioctl_data_update(flying.urb, 0, reinterpret_cast<guint8*>(&urb), sizeof urb);
   if (!done->data.empty()) {
@@ -286,7 +307,7 @@ int UsbFt232rNode::Reap(UMockdevIoctlData* arg) {
 int UsbFt232rNode::Discard(UMockdevIoctlData* arg) {
   std::uint64_t id = 0;
   std::memcpy(&id, arg->data, sizeof id);  // the URB's address itself
-  return -chip_.Discard(id);
+  return Errno(chip_.Discard(id));
 }
 
 }  // namespace orv::testing
