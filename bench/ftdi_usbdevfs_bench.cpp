@@ -14,22 +14,15 @@
 #include <memory>
 #include <string>
 
-#include "app/application.h"
-#include "bench_files.h"
-#include "firmware/update_packer.h"
-#include "resources/control_ids.h"
-#include "resources/main_window.h"
+#include "bench_commands.h"
 #include "sim/controller_file.h"
 #include "sim/simulated_machine.h"
-#include "ui/headless.h"
 #include "umockdev/event_loop_calls.h"
 #include "umockdev/usb_ft232r_cable.h"
 
 namespace orv {
 namespace {
 
-enum class Command { kRead, kWrite, kUpdate8K };
-constexpr int kUpdateBytes = 8192;
 constexpr std::uint64_t kRoundTripNs = 1'000'000;
 
 struct Outcome {
@@ -38,7 +31,7 @@ struct Outcome {
   std::uint64_t transfers = 0;
   std::uint64_t step_urbs = 0;
   std::uint64_t in_urbs = 0;
-  testing::EventLoopCalls event_loop;
+  testing::EventLoopCalls event_loop;  // over the whole run (a Write's Read too)
   bool ok = false;
   std::string error;
 };
@@ -47,8 +40,6 @@ struct Outcome {
 // native serial adapter, or on the cable through libftdi and libusb.
 Outcome Run(Command command, bool usb, std::uint64_t packet_ns = 0) {
   Outcome outcome;
-  BenchDir dir;
-  dir.Write("dediriv.cfg", "COM1");
   sim::SimulatedMachine machine(sim::DefaultControllerModel(), sim::TimeBase::kVirtual);
   std::unique_ptr<testing::UsbFt232rCable> cable;
   if (usb) {
@@ -59,44 +50,17 @@ Outcome Run(Command command, bool usb, std::uint64_t packet_ns = 0) {
       return outcome;
     }
   }
-  ui::HeadlessDesktop desktop;
-  app::AppOptions options;
-  options.start_directory = dir.path();
-  app::Application app(machine.platform(), desktop, options);
-  ui::HeadlessWindow& main =
-      desktop.Open(resources::MainWindowTemplate(), app.main_window_procedure());
   sim::VirtualClock& clock = *machine.virtual_clock();
-  std::uint64_t start = clock.NowNs();
-  std::size_t transfers_before = 0;
   testing::ResetEventLoopCalls();
-  if (command == Command::kWrite) {
-    main.Click(res::kReadButton);
-    machine.controller().ClearLog();
-    start = clock.NowNs();
-    if (cable) transfers_before = cable->transfers().size();
-    testing::ResetEventLoopCalls();
-    main.Click(res::kWriteButton);
-  } else if (command == Command::kRead) {
-    main.Click(res::kReadButton);
-  } else {
-    desktop.QueueChosenFile(dir.Write(firmware::UpdateFileName('V', 0x2005, 0x2105),
-                                      firmware::PackScrambled(PatternImage(kUpdateBytes), 0x21)));
-    app.firmware_update().Run(main);
-  }
-  outcome.seconds = static_cast<double>(clock.NowNs() - start) / 1e9;
+  const CommandRun run = RunCommand(command, machine, [&clock] { return clock.NowNs(); });
+  outcome.seconds = static_cast<double>(run.end_ns - run.start_ns) / 1e9;
+  outcome.ok = run.ok;
   outcome.event_loop = testing::CountedEventLoopCalls();
-  app.link().ClosePort();
   outcome.bytes = machine.controller().bytes_total();
   if (cable) {
-    outcome.transfers = cable->transfers().size() - transfers_before;
+    outcome.transfers = cable->transfers().size();
     outcome.step_urbs = cable->chip().step_urbs();
     outcome.in_urbs = cable->chip().in_urbs();
-  }
-  if (command == Command::kUpdate8K) {
-    outcome.ok = machine.controller().boot_loader().flash()[kUpdateBytes - 1] ==
-                 PatternImage(kUpdateBytes).bytes.at(kUpdateBytes - 1);
-  } else {
-    outcome.ok = !machine.controller().log().empty() && desktop.MessageBoxes().empty();
   }
   return outcome;
 }
@@ -122,13 +86,11 @@ void BM_Ft232rThroughLibusbAgainstNative(benchmark::State& state) {
         static_cast<double>(usb.event_loop.calls) / static_cast<double>(usb.transfers);
     state.counters["spins"] = static_cast<double>(usb.event_loop.zero_timeouts);
   }
-  const char* labels[] = {"settings Read (with restart)", "settings Write", "8 KB update"};
-  state.SetLabel(std::string(labels[state.range(0)]) +
-                 (state.range(1) != 0 ? ", bus-limited" : ""));
+  state.SetLabel(std::string(CommandLabel(command)) + (state.range(1) != 0 ? ", bus-limited" : ""));
 }
 BENCHMARK(BM_Ft232rThroughLibusbAgainstNative)
     ->ArgsProduct({{static_cast<int>(Command::kRead), static_cast<int>(Command::kWrite),
-                    static_cast<int>(Command::kUpdate8K)},
+                    static_cast<int>(Command::kUpdate)},
                    {0, 50}})
     ->Iterations(1)
     ->UseManualTime()
