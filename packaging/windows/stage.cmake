@@ -1,0 +1,35 @@
+# Lays out the folder the zip and the installer are made of, and the NSIS
+# macros that install and uninstall exactly its files.
+#
+#   cmake -DSTAGE=DIR -DFILES=files.nsh -DSOURCE_DIR=SRC -DPROGRAMS=A.exe,B.exe -P stage.cmake
+string(REPLACE "," ";" programs "${PROGRAMS}")
+file(REMOVE_RECURSE "${STAGE}")
+file(MAKE_DIRECTORY "${STAGE}/controllers")
+file(COPY ${programs} "${SOURCE_DIR}/src/resources/pc-setup.htm" DESTINATION "${STAGE}")
+file(GLOB controllers "${SOURCE_DIR}/src/sim/controllers/*.json")
+file(COPY ${controllers} DESTINATION "${STAGE}/controllers")
+# Windows editors want CR LF.
+foreach(pair "LICENSE:LICENSE.txt" "packaging/windows/README.txt:README.txt")
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  file(READ "${SOURCE_DIR}/${from}" text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE "${STAGE}/${to}" "${text}")
+endforeach()
+
+set(install "!macro InstallFiles\n")
+set(uninstall "!macro UninstallFiles\n")
+file(GLOB_RECURSE files RELATIVE "${STAGE}" "${STAGE}/*")
+list(SORT files)
+foreach(file ${files})
+  get_filename_component(folder "${file}" DIRECTORY)
+  string(REPLACE "/" "\\" windows_file "${file}")
+  string(REPLACE "/" "\\" windows_folder "${folder}")
+  string(APPEND install "  SetOutPath \"$INSTDIR\\${windows_folder}\"\n  File \"${STAGE}/${file}\"\n")
+  string(APPEND uninstall "  Delete \"$INSTDIR\\${windows_file}\"\n")
+endforeach()
+string(APPEND install "  SetOutPath \"$INSTDIR\"\n!macroend\n")
+string(APPEND uninstall "!macroend\n")
+file(WRITE "${FILES}" "${install}${uninstall}")
