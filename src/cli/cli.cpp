@@ -108,6 +108,11 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
   std::string problem = CheckCommonOptions(app, options, env);
   if (problem.empty() && command != nullptr) problem = command->Check();
   if (!problem.empty()) {
+    // A signal cut the open or read of a file the options name.
+    const std::string_view name = command != nullptr ? command->name() : "orventa";
+    if (const int stopped = StoppedBeforeStart(env, name, kExitUsage); stopped != kExitUsage) {
+      return stopped;
+    }
     env.err << "orventa: " << problem << '\n';
     return kExitUsage;
   }
@@ -121,7 +126,7 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env) {
   } catch (const link::StoppedNow&) {
     stopped_at_once = true;
   }
-  exit_code = context.Finish(exit_code, stopped_at_once);
+  exit_code = context.Finish(command->name(), exit_code, stopped_at_once);
   return context.ReportEmulatedTime(exit_code);
 }
 

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "cli/exit_codes.h"
+#include "cli/run_stop.h"
 
 namespace orv::cli {
 
@@ -27,9 +28,19 @@ int Context::ReportEmulatedTime(int exit_code) {
   return exit_code == kExitOk ? kExitFailed : exit_code;
 }
 
-int Context::Finish(int exit_code, bool stopped_at_once) {
-  if (!session_ || !(stopped_at_once || session_->StopAsked())) return exit_code;
+int Context::Finish(std::string_view command, int exit_code, bool stopped_at_once) {
+  if (!session_)
+    return exit_code != kExitOk ? StoppedBeforeStart(env_, command, exit_code) : exit_code;
+  if (!(stopped_at_once || session_->StopAsked())) return exit_code;
   return session_->EndStopped(stopped_at_once);
+}
+
+int StoppedBeforeStart(Environment& env, std::string_view command, int exit_code) {
+  RunStop stop(env.stop_signals);
+  if (!stop.asked()) return exit_code;
+  stop.StepNotRun(command);
+  env.err << stop.Account(false) << '\n' << std::flush;
+  return ExitCodeForSignal(stop.signal());
 }
 
 std::vector<std::unique_ptr<Command>> AllCommands() {

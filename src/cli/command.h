@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/common_options.h"
@@ -33,9 +34,10 @@ class Context {
   // time and, when the controller was given less time than it needs, its
   // verdict, which fails a run that had succeeded. Returns the exit code.
   int ReportEmulatedTime(int exit_code);
-  // The exit code of a run that ended with `exit_code`: the signal's when
-  // one came, after the stop's account (see Session::EndStopped).
-  int Finish(int exit_code, bool stopped_at_once);
+  // The exit code of a run of `command` that ended with `exit_code`: the
+  // signal's when one came, after the stop's account (see
+  // Session::EndStopped; a failed run without a session did nothing).
+  int Finish(std::string_view command, int exit_code, bool stopped_at_once);
 
  private:
   Environment& env_;
@@ -43,6 +45,12 @@ class Context {
   std::unique_ptr<machine::Machine> machine_;
   std::unique_ptr<Session> session_;  // after machine_: ends before it
 };
+
+// A run that a signal stopped before any session opened (while the files it
+// was given were opened or read): prints "orventa: stopped by SIGINT. Done:
+// nothing. Not done: COMMAND." and gives 130 or 143; without a signal it
+// gives `exit_code`.
+int StoppedBeforeStart(Environment& env, std::string_view command, int exit_code);
 
 class Command {
  public:

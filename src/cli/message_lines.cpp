@@ -60,6 +60,10 @@ ui::Answer MessagePrinter::Show(const ui::DesktopEvent& box) {
     env_.err << std::flush;
     return ui::Answer::kOk;
   }
+  if (env_.stop_signals != nullptr && env_.stop_signals->Seen().count > 0) {
+    env_.err << line << " [Cancel: stopping]\n" << std::flush;
+    return ui::Answer::kCancel;
+  }
   if (assume_yes_) {
     env_.err << line << " [OK: --yes]\n" << std::flush;
     return ui::Answer::kOk;

@@ -1,7 +1,9 @@
 // Message boxes on a terminal: each box becomes one line on standard error
 // (and a box's detail, why a port failed, an indented line after it),
 // and the update's OK/Cancel questions are answered by --yes, by the user on
-// a terminal, or else with Cancel.
+// a terminal, or else with Cancel; once a stop signal came, with Cancel. A
+// signal at the terminal's prompt ends it (the handlers restart no read):
+// Cancel.
 #pragma once
 
 #include <functional>

@@ -1,13 +1,14 @@
 // SIGINT and SIGTERM during a run: the first asks the running command to stop
-// at its next safe point, a second one to stop at once.
+// at its next safe point, a second one to stop at once (platform/
+// stop_handlers.h: what the handlers do to a blocked call and after a
+// second signal).
 #pragma once
+
+#include "platform/stop_handlers.h"
 
 namespace orv::cli {
 
-struct SignalsSeen {
-  int count = 0;
-  int first = 0;  // the number of the first signal; 0 before any
-};
+using platform::SignalsSeen;
 
 // Where a run learns of the signals: the process's handlers, or a test's
 // script.

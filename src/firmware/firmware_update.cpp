@@ -43,8 +43,13 @@ void FirmwareUpdate::Message(std::string_view text, std::string_view caption) {
 }
 
 bool FirmwareUpdate::Ask(std::string_view text) {
-  return shell_.desktop().MessageBox(nullptr, text, "Warning!", ui::Buttons::kOkCancel) ==
-         ui::Answer::kOk;
+  if (shell_.desktop().MessageBox(nullptr, text, "Warning!", ui::Buttons::kOkCancel) ==
+      ui::Answer::kOk) {
+    return true;
+  }
+  // A stop at the question (Ctrl-C at the prompt) is part of the account.
+  if (link_.StopAsked()) link_.ReportStop("", "update: not started");
+  return false;
 }
 
 void FirmwareUpdate::RestartIntoBootLoader() {

@@ -1,23 +1,26 @@
 #include "shell/bounded_file.h"
 
-#include <fstream>
+#include <cstdio>
+#include <memory>
 
 namespace orv::shell {
 
 std::optional<std::string> ReadFileAtMost(const std::string& path, std::size_t max_bytes,
                                           std::string* error) {
-  std::ifstream file(path, std::ios::binary);
+  // C stdio rather than a stream: a signal that cuts a wait for a FIFO's
+  // data ends the read (the streams would read on).
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
   if (!file) {
     *error = path + ": cannot be read";
     return std::nullopt;
   }
   std::string bytes(max_bytes + 1, '\0');
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (file.bad()) {
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+  if (std::ferror(file.get()) != 0) {
     *error = path + ": cannot be read";
     return std::nullopt;
   }
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
   if (bytes.size() > max_bytes) {
     *error = path + ": is larger than " + std::to_string(max_bytes) + " bytes";
     return std::nullopt;

@@ -145,14 +145,13 @@ TEST(StopSignals, SecondSignalStopsAtOnceAndStillCleansUp) {
   EXPECT_TRUE(LinesIdle(rig));
 }
 
-TEST(StopSignals, HandlersCountTheSignalsAndKeepTheFirst) {
+// (A second signal ends the process: posix_stop_signals_test.cpp runs the
+// program for it.)
+TEST(StopSignals, HandlersCountTheSignal) {
   const cli::StopSignals& signals = cli::InstallStopSignals();
   EXPECT_EQ(signals.Seen().count, 0);
   std::raise(SIGTERM);
   EXPECT_EQ(signals.Seen().count, 1);
-  EXPECT_EQ(signals.Seen().first, SIGTERM);
-  std::raise(SIGINT);
-  EXPECT_EQ(signals.Seen().count, 2);
   EXPECT_EQ(signals.Seen().first, SIGTERM);
   EXPECT_EQ(cli::ExitCodeForSignal(signals.Seen().first), 143);
   std::signal(SIGINT, SIG_DFL);
