@@ -45,6 +45,8 @@ sim::PortModel PolledStatusCable() {
 const Cable kNativePort{sim::NativePortModel(), link::LineMode::kAuto};
 const Cable kLeanTty{sim::UsbSerialPortModel(1), link::LineMode::kAuto};
 const Cable kLeanPolled{PolledStatusCable(), link::LineMode::kAuto};
+// The CH340 cable as Windows drives it: one line a call (EscapeCommFunction).
+const Cable kLeanWindows{sim::WindowsUsbSerialPortModel(1), link::LineMode::kAuto};
 const Cable kNativeOnUsb{sim::UsbSerialPortModel(1), link::LineMode::kNative};
 const Cable kNativeOnPolled{PolledStatusCable(), link::LineMode::kNative};
 
@@ -81,7 +83,8 @@ void BM_UsbSerialAgainstNative(benchmark::State& state) {
     const Outcome native = OnVirtualClock(command, kNativePort);
     const Outcome lean = OnVirtualClock(command, kLeanTty);
     const Outcome polled = OnVirtualClock(command, kLeanPolled);
-    if (!native.ok || !lean.ok || !polled.ok) {
+    const Outcome windows = OnVirtualClock(command, kLeanWindows);
+    if (!native.ok || !lean.ok || !polled.ok || !windows.ok) {
       state.SkipWithError("the command did not go through");
     }
     state.SetIterationTime(lean.seconds);
@@ -92,6 +95,8 @@ void BM_UsbSerialAgainstNative(benchmark::State& state) {
     state.counters["lean_calls/byte"] = lean.calls_per_byte;
     state.counters["polled_s"] = polled.seconds;
     state.counters["polled_ratio"] = polled.seconds / native.seconds;
+    state.counters["windows_s"] = windows.seconds;
+    state.counters["windows/lean"] = windows.seconds / lean.seconds;
     if (command != Command::kUpdate) {
       // Hours for an update. Without a patient controller it fails: its bytes
       // are farther apart than the controller's command decoder waits.
@@ -126,14 +131,14 @@ void BM_CpuOverWallOnSystemClock(benchmark::State& state) {
     const Outcome emulated = [&] {
       sim::SimulatedMachine machine(sim::DefaultControllerModel(), sim::TimeBase::kVirtual);
       sim::VirtualClock& clock = *machine.virtual_clock();
-      const CommandRun run =
-          RunCommand(command, machine, [&clock] { return clock.NowNs(); }, {}, bytes);
+      const CommandRun run = RunCommand(
+          command, machine, [&clock] { return clock.NowNs(); }, {}, bytes);
       return Outcome{static_cast<double>(run.end_ns - run.start_ns) / kNsPerS, 0, run.ok};
     }();
     sim::SimulatedMachine machine(sim::DefaultControllerModel(), sim::TimeBase::kSystem);
     const std::uint64_t cpu_before = ClockNs(CLOCK_PROCESS_CPUTIME_ID);
-    const CommandRun run =
-        RunCommand(command, machine, [] { return ClockNs(CLOCK_MONOTONIC); }, {}, bytes);
+    const CommandRun run = RunCommand(
+        command, machine, [] { return ClockNs(CLOCK_MONOTONIC); }, {}, bytes);
     const std::uint64_t cpu = ClockNs(CLOCK_PROCESS_CPUTIME_ID) - cpu_before;
     if (!run.ok || !emulated.ok) state.SkipWithError("the command did not go through");
     const double wall = static_cast<double>(run.end_ns - run.start_ns) / kNsPerS;

@@ -50,6 +50,9 @@ const UsbSerialFamily* FamilyOf(std::string_view driver, std::uint16_t usb_vendo
   return nullptr;
 }
 
+// The drivers that send an RTS change only with the next DTR change.
+constexpr std::array<std::string_view, 1> kRtsWithDtrDrivers{"usbser"};
+
 struct ModeWord {
   std::string_view word;
   LineMode mode;
@@ -72,6 +75,8 @@ PortLineMode ChoosePortLineMode(const LineOptions& options, std::string_view dri
                                                 : LineMode::kNative;
   const bool cached = family == nullptr || family->cached_status;  // unknown: assume the worst
   chosen.status_settle_ns = options.status_settle_ns.value_or(cached ? kCachedStatusSettleNs : 0);
+  const std::string lower = Lowered(driver);
+  for (std::string_view name : kRtsWithDtrDrivers) chosen.rts_waits_for_dtr |= name == lower;
   return chosen;
 }
 

@@ -30,9 +30,12 @@ inline constexpr std::uint64_t kCachedStatusSettleNs = 2'000'000;
 // of its device `usb_vendor_id` (0: none or not known): the lean backend for
 // the USB-serial chips, by their driver, else by their maker's vendor id;
 // the native one for any other port.
+// On Windows' CDC-ACM driver (usbser) every RTS change is followed by DTR
+// at its level, whatever the mode (link/dtr_after_rts_port.h).
 struct PortLineMode {
   LineMode mode = LineMode::kNative;
   std::uint64_t status_settle_ns = 0;
+  bool rts_waits_for_dtr = false;
 };
 PortLineMode ChoosePortLineMode(const LineOptions& options, std::string_view driver,
                                 std::uint16_t usb_vendor_id = 0);

@@ -1,5 +1,6 @@
 #include "link/link.h"
 
+#include "link/dtr_after_rts_port.h"
 #include "link/ftdi_line_backend.h"
 #include "link/lean_tty_backend.h"
 #include "link/parallel_wiring.h"
@@ -144,9 +145,12 @@ int Link::OpenPort() {
     return configuration_failed("Kann TIMEOUTS nicht schreiben.");
   }
   state_.port_open = true;
-  port_backend_ = factory_(
-      state_, *platform_.ticks,
-      ChoosePortLineMode(state_.line_options, state_.port->Driver(), state_.port->UsbVendorId()));
+  const PortLineMode chosen =
+      ChoosePortLineMode(state_.line_options, state_.port->Driver(), state_.port->UsbVendorId());
+  if (chosen.rts_waits_for_dtr) {
+    state_.port = std::make_unique<DtrAfterRtsPort>(std::move(state_.port));
+  }
+  port_backend_ = factory_(state_, *platform_.ticks, chosen);
   return 0;
 }
 

@@ -57,7 +57,8 @@ class SerialPort {
   virtual bool Escape(LineEscape escape) = 0;
   // One status read; on failure *status is left unchanged.
   virtual bool GetModemStatus(std::uint32_t* status) = 0;
-  // DTR and RTS to these levels (1 = set) in one access to the device.
+  // DTR and RTS to these levels (1 = set) in one access to the device
+  // (Windows, which sets one line a call: RTS, then DTR).
   virtual bool SetLines(int dtr, int rts) = 0;
   // The kernel driver behind the device ("ch341-uart", "ftdi_sio",
   // "serial8250", ...; on Windows the driver service, "CH341SER_A64",

@@ -31,6 +31,7 @@ void SerialAdapter::Opened() {
   // holds the controller in reset.
   dtr_ = 0;
   rts_ = 0;
+  pc_rts_ = 0;
   break_ = false;
   judge_.Forget();
   Notify();
@@ -41,6 +42,7 @@ void SerialAdapter::Closed() {
   reports_.Reset(model_.timing.seed);
   dtr_ = 0;
   rts_ = 0;
+  pc_rts_ = 0;
   break_ = false;
   judge_.Forget();
   Notify();
@@ -68,6 +70,20 @@ PortModel Cp2102PortModel(std::uint32_t call_ms) {
 PortModel FakeBreakCh34xPortModel(std::uint32_t call_ms) {
   PortModel model = UsbSerialPortModel(call_ms);
   model.fakes_break = true;
+  return model;
+}
+
+PortModel WindowsUsbSerialPortModel(std::uint32_t call_ms) {
+  PortModel model = UsbSerialPortModel(call_ms);
+  model.driver = "CH341SER_A64";
+  model.lines_at_once = false;
+  return model;
+}
+
+PortModel UsbserPortModel(std::uint32_t call_ms) {
+  PortModel model = WindowsUsbSerialPortModel(call_ms);
+  model.driver = "usbser";
+  model.rts_waits_for_dtr = true;
   return model;
 }
 
@@ -109,10 +125,10 @@ void SerialAdapter::Escape(LineEscape escape) {
   EndFakeBreak();
   ++escapes_;
   switch (escape) {
-    case LineEscape::kSetDtr: dtr_ = 1; break;
-    case LineEscape::kClrDtr: dtr_ = 0; break;
-    case LineEscape::kSetRts: rts_ = 1; break;
-    case LineEscape::kClrRts: rts_ = 0; break;
+    case LineEscape::kSetDtr: dtr_ = 1; rts_ = pc_rts_; break;
+    case LineEscape::kClrDtr: dtr_ = 0; rts_ = pc_rts_; break;
+    case LineEscape::kSetRts: pc_rts_ = 1; break;
+    case LineEscape::kClrRts: pc_rts_ = 0; break;
     case LineEscape::kSetBreak: break_ = true; break;
     case LineEscape::kClrBreak: break_ = false; break;
   }
@@ -122,12 +138,18 @@ void SerialAdapter::Escape(LineEscape escape) {
   } else if (escape == LineEscape::kClrBreak) {
     fake_break_low_until_ns_ = 0;
   }
+  if (!model_.rts_waits_for_dtr) rts_ = pc_rts_;
   Record(LineEvent::Kind::kEscape, escape, 0);
   Notify();
   KeepLiveStatus();
 }
 
 void SerialAdapter::SetLines(int dtr, int rts) {
+  if (!model_.lines_at_once) {
+    Escape(rts != 0 ? LineEscape::kSetRts : LineEscape::kClrRts);
+    Escape(dtr != 0 ? LineEscape::kSetDtr : LineEscape::kClrDtr);
+    return;
+  }
   EndFakeBreak();
   ChargeCall(model_.call_ns);
   EndFakeBreak();
@@ -135,8 +157,9 @@ void SerialAdapter::SetLines(int dtr, int rts) {
   // Both lines change in one transfer; which one the controller sees first
   // is not known. The emulator takes the worse order: the clock first, so a
   // rising edge merged with data out samples the old data.
-  if (rts_ != (rts != 0 ? 1 : 0)) {
-    rts_ = rts != 0 ? 1 : 0;
+  pc_rts_ = rts != 0 ? 1 : 0;
+  if (rts_ != pc_rts_) {
+    rts_ = pc_rts_;
     Notify();
   }
   dtr_ = dtr != 0 ? 1 : 0;

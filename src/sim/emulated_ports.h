@@ -47,6 +47,12 @@ struct PortModel {
   // rate instead, so TXD is back at rest after kFakeBreakLowNs by itself,
   // and clearing the break waits until the byte is out (kFakeBreakNs).
   bool fakes_break = false;
+  // SetLines is one access (a tty's TIOCMSET); false: two, RTS and then DTR
+  // (Windows, whose EscapeCommFunction sets one line a call).
+  bool lines_at_once = true;
+  // The device learns of an RTS change only with the next DTR change, which
+  // sends both lines (Windows' CDC-ACM driver, usbser.sys).
+  bool rts_waits_for_dtr = false;
 };
 
 // A faked break: a NUL byte at 46 baud holds TXD for its start and eight
@@ -67,6 +73,17 @@ inline constexpr std::uint64_t kUsbStatusReportNs = 1'000'000;
 PortModel Cp2102PortModel(std::uint32_t call_ms = 1);
 // A CH34x cable that cannot hold a break (UsbSerialPortModel otherwise).
 PortModel FakeBreakCh34xPortModel(std::uint32_t call_ms = 1);
+// The CH340 cable of UsbSerialPortModel as Windows drives it: the vendor's
+// driver service, one line a call.
+PortModel WindowsUsbSerialPortModel(std::uint32_t call_ms = 1);
+// A CDC-ACM device on Windows' own driver (usbser.sys): a copy of the last
+// serial-state report as its status, one line a call, and RTS changes held
+// back until DTR is set.
+PortModel UsbserPortModel(std::uint32_t call_ms = 1);
+// The CH340 cable --simulate-adapter usb-serial[:MS] gives on the system
+// this is built for: UsbSerialPortModel, on Windows WindowsUsbSerialPortModel
+// (the build picks the file).
+PortModel SystemUsbSerialPortModel(std::uint32_t call_ms);
 
 // One access to the serial adapter, with the lines as they stand after it.
 struct LineEvent {
@@ -103,6 +120,7 @@ class SerialAdapter {
   // Line calls that failed because the cable was pulled.
   std::uint64_t refused_calls() const { return refused_calls_; }
   int dtr() const { return dtr_; }
+  // RTS as the device has it (see PortModel::rts_waits_for_dtr).
   int rts() const { return rts_; }
   bool break_set() const { return break_; }
 
@@ -148,6 +166,7 @@ class SerialAdapter {
   bool open_ = false;
   int dtr_ = 0;
   int rts_ = 0;
+  int pc_rts_ = 0;  // as the PC set it
   bool break_ = false;
   std::uint64_t accesses_ = 0;
   std::uint64_t escapes_ = 0;

@@ -43,7 +43,7 @@ void SimulatedMachine::UseAdapter(const SimulatedAdapter& adapter) {
       PortModel model = adapter.kind == SimulatedAdapter::Kind::kCp2102 ? Cp2102PortModel(ms)
                         : adapter.kind == SimulatedAdapter::Kind::kFakeBreakCh34x
                             ? FakeBreakCh34xPortModel(ms)
-                            : UsbSerialPortModel(ms);
+                            : SystemUsbSerialPortModel(ms);
       model.timing = adapter.timing;
       serial_adapter_.SetPortModel(std::move(model));
       break;

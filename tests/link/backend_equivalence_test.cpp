@@ -38,6 +38,8 @@ struct Backend {
   const char* name;
   sim::SimulatedAdapter adapter;
   std::vector<std::string> options;
+  // Set: the serial adapter's port behaves so instead.
+  std::optional<sim::PortModel> port = std::nullopt;
 };
 
 const sim::SimulatedAdapter kNativePort{};
@@ -48,9 +50,21 @@ const std::vector<Backend> kBackends = {
     {"lean tty chosen by the driver", kUsbSerial, {}},
     {"lean tty at 2 ms per call", {sim::SimulatedAdapter::Kind::kUsbSerial, 2}, {}},
     {"lean tty forced on a native port", kNativePort, {"--line-backend", "lean-tty"}},
+    {"lean tty on Windows' CH340 driver, one line a call", kNativePort, {},
+     sim::WindowsUsbSerialPortModel(1)},
+    {"lean tty on usbser, whose RTS waits for DTR", kNativePort, {}, sim::UsbserPortModel(1)},
+    {"native on usbser", kNativePort, {"--line-backend", "native"}, sim::UsbserPortModel(1)},
     {"FT232R bit-bang", kFt232r, {}},
     {"FT232R bit-bang at 2 ms per round trip", {sim::SimulatedAdapter::Kind::kFt232r, 2}, {}},
 };
+
+// Puts the row's port model on the serial adapter.
+std::function<void(sim::SimulatedMachine&)> PortOf(const Backend& backend) {
+  if (!backend.port) return nullptr;
+  return [port = *backend.port](sim::SimulatedMachine& machine) {
+    machine.serial_adapter().SetPortModel(port);
+  };
+}
 
 // A command run against a controller.
 struct Scenario {
@@ -159,7 +173,8 @@ TEST_P(BackendEquivalence, EveryCommandGivesTheNativeWireAndResults) {
     ASSERT_EQ(native.exit_code, 0) << native.err;
     ASSERT_FALSE(native.data_at_rising_clock.empty());
     ASSERT_EQ(native.timing_breaches, std::vector<sim::TimingBreach>{});
-    const Trace other = RunScenario(scenario, backend.adapter, backend.options);
+    const Trace other =
+        RunScenario(scenario, backend.adapter, backend.options, nullptr, PortOf(backend));
     EXPECT_EQ(other.data_at_rising_clock, native.data_at_rising_clock);
     EXPECT_EQ(other.reset_changes, native.reset_changes);
     EXPECT_EQ(other.bytes_received, native.bytes_received);
@@ -231,6 +246,38 @@ struct PlantedFault {
   const char* name;
   RewritingBackend::Rewrite rewrite;
 };
+
+// On a usbser port every RTS escape is followed at once by a DTR escape,
+// which sends the RTS change to the device (at DTR's level, or at the next
+// data bit where that joins the falling clock); whichever backend drives it.
+// Without it the device never sees the clock and the command fails.
+TEST(UsbserPort, EveryClockChangeIsFollowedByDtr) {
+  using platform::LineEscape;
+  for (const char* mode : {"auto", "native"}) {
+    SCOPED_TRACE(mode);
+    CliRig rig(sim::DefaultControllerModel());
+    rig.adapter().SetPortModel(sim::UsbserPortModel(1));
+    rig.adapter().RecordLines(true);
+    const CliResult result = rig.Run({"--line-backend", mode, "read"});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const std::vector<sim::LineEvent>& events = rig.adapter().line_events();
+    int clock_changes = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      const LineEscape escape = events[i].escape;
+      if (events[i].kind != sim::LineEvent::Kind::kEscape ||
+          (escape != LineEscape::kSetRts && escape != LineEscape::kClrRts)) {
+        continue;
+      }
+      ++clock_changes;
+      ASSERT_LT(i + 1, events.size());
+      const sim::LineEvent& next = events[i + 1];
+      EXPECT_TRUE(next.kind == sim::LineEvent::Kind::kEscape &&
+                  (next.escape == LineEscape::kSetDtr || next.escape == LineEscape::kClrDtr))
+          << "event " << i + 1 << " after a clock change";
+    }
+    EXPECT_GT(clock_changes, 100);
+  }
+}
 
 TEST(BackendEquivalence, APlantedFaultInABackendShowsOnTheWire) {
   const Scenario& read = kScenarios.front();
