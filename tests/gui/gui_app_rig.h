@@ -19,6 +19,22 @@
 
 namespace orv::gui::testing {
 
+// Fails the running test, when it goes, if the controller's timing was
+// broken.
+class TimingVerdict {
+ public:
+  explicit TimingVerdict(const sim::Controller& controller) : controller_(controller) {}
+  ~TimingVerdict() {
+    if (controller_.timing().kept()) return;
+    QTest::qFail(controller_.timing().Summary().c_str(), __FILE__, __LINE__);
+  }
+  TimingVerdict(const TimingVerdict&) = delete;
+  TimingVerdict& operator=(const TimingVerdict&) = delete;
+
+ private:
+  const sim::Controller& controller_;
+};
+
 // Serial ports that open but have nothing plugged in: the lines float, so
 // DSR never follows DTR.
 class PortsWithoutAdapter final : public platform::SerialPorts {
@@ -93,6 +109,8 @@ class AppRig {
   std::unique_ptr<app::Application> app_;
   std::unique_ptr<RecordingHandler> recorder_;
   std::unique_ptr<QtWindow> main_;
+  UnansweredBoxGuard unanswered_boxes_;
+  TimingVerdict timing_{machine_.controller()};
 };
 
 }  // namespace orv::gui::testing

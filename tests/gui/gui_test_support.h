@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,15 +60,27 @@ struct SeenBox {
   bool busy_cursor = false;  // over the program while the box was up
 };
 
+// How many BoxWatchers wait for a message box now.
+inline int& WaitingBoxWatchers() {
+  static int waiting = 0;
+  return waiting;
+}
+
 // Waits (polling the event loop) for the next message box, writes down what
 // it shows and presses `press` on it.
 class BoxWatcher {
  public:
   explicit BoxWatcher(QMessageBox::StandardButton press = QMessageBox::Ok) : press_(press) {
+    ++WaitingBoxWatchers();
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start();
   }
+  ~BoxWatcher() {
+    if (!box_.seen) --WaitingBoxWatchers();
+  }
+  BoxWatcher(const BoxWatcher&) = delete;
+  BoxWatcher& operator=(const BoxWatcher&) = delete;
 
   const SeenBox& box() const { return box_; }
 
@@ -78,6 +91,7 @@ class BoxWatcher {
       if (message == nullptr || !message->isVisible()) continue;
       timer_.stop();
       box_.seen = true;
+      --WaitingBoxWatchers();
       box_.caption = message->windowTitle();
       box_.text = message->text();
       box_.informative = message->informativeText();
@@ -96,6 +110,41 @@ class BoxWatcher {
   QMessageBox::StandardButton press_;
   QTimer timer_;
   SeenBox box_;
+};
+
+// Fails the running test at once on a message box that no BoxWatcher waits
+// for (a broken link's "no connection!") and closes it, Cancel where it has
+// one, so that the test does not wait in the box until its time-out.
+class UnansweredBoxGuard {
+ public:
+  UnansweredBoxGuard() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [] { Poll(); });
+    timer_.start();
+  }
+
+ private:
+  static void Poll() {
+    if (WaitingBoxWatchers() > 0) return;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* message = qobject_cast<QMessageBox*>(widget);
+      if (message == nullptr || !message->isVisible()) continue;
+      const QByteArray what =
+          ("a message box nobody answers: " + message->windowTitle() + ": " + message->text())
+              .toUtf8();
+      QTest::qFail(what.constData(), __FILE__, __LINE__);
+      QAbstractButton* button = message->button(QMessageBox::Cancel);
+      if (button == nullptr) button = message->button(QMessageBox::Ok);
+      if (button != nullptr) {
+        button->click();
+      } else {
+        message->reject();
+      }
+      return;
+    }
+  }
+
+  QTimer timer_;
 };
 
 // Waits (polling the event loop) for the next file dialog, writes down its

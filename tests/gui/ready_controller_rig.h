@@ -81,6 +81,8 @@ class ReadyControllerRig {
   QtDesktop desktop_;
   std::unique_ptr<app::Application> app_;
   std::unique_ptr<QtWindow> main_;
+  UnansweredBoxGuard unanswered_boxes_;
+  TimingVerdict timing_{machine_.controller()};
 };
 
 // Cells read and written, in wire order: "R12", "W18=4" (handshakes left out).
