@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "platform/usb_serial_driver.h"
+
 namespace orv::link {
 namespace {
 
@@ -28,6 +30,9 @@ constexpr std::array kUsbSerialFamilies{
     UsbSerialFamily{{"cdc_acm", "usbser"}, 0, true},
     UsbSerialFamily{{"cp210x", "silabser"}, 0x10C4, false},
     UsbSerialFamily{{"ftdi_sio", "ftser2k"}, 0x0403, false},
+    // Any port a browser offers that is no USB device: each line call is a
+    // round trip through the browser all the same.
+    UsbSerialFamily{{platform::kBrowserPortDriver}, 0, false},
 };
 
 std::string Lowered(std::string_view text) {

@@ -161,7 +161,6 @@ class Controller {
   Mode mode_ = Mode::kRunning;
   std::uint64_t boot_done_ns_ = 0;
   PcLines lines_;
-  bool lines_seen_ = false;
   int resets_ = 0;
 
   // Shift engine.
@@ -174,7 +173,6 @@ class Controller {
   std::uint64_t byte_started_ns_ = 0;  // the current byte's first rising clock
   ReplySource reply_;
   bool reply_pending_ = false;  // a byte was taken; its reply not latched yet
-  bool clocked_since_latch_ = false;
 
   // Command decoder.
   Decode decode_ = Decode::kIdle;

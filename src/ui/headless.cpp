@@ -22,9 +22,8 @@ DesktopEvent MessageBoxEvent(Window* owner, std::string_view text, std::string_v
 
 }  // namespace
 
-HeadlessWindow::HeadlessWindow(const resources::DialogTemplate& dialog,
-                               HeadlessDesktop& desktop, DialogHandler& handler)
-    : template_(dialog), desktop_(desktop), handler_(handler) {
+HeadlessWindow::HeadlessWindow(const resources::DialogTemplate& dialog, DialogHandler& handler)
+    : template_(dialog), handler_(handler) {
   for (const Control& control : dialog.controls) {
     if (control.id == resources::kStatic) continue;
     ControlState& state = controls_[control.id];
@@ -303,7 +302,7 @@ int HeadlessDesktop::RunModal(const resources::DialogTemplate& dialog, Window* o
   event.owner = owner == nullptr ? 0 : owner->TemplateId();
   transcript_.push_back(event);
 
-  HeadlessWindow window(dialog, *this, handler);
+  HeadlessWindow window(dialog, handler);
   window.Init();
   auto scripts = dialog_scripts_.find(dialog.id);
   if (!window.ended() && scripts != dialog_scripts_.end() && !scripts->second.empty()) {
@@ -318,7 +317,7 @@ int HeadlessDesktop::RunModal(const resources::DialogTemplate& dialog, Window* o
 
 HeadlessWindow& HeadlessDesktop::Open(const resources::DialogTemplate& dialog,
                                       DialogHandler& handler) {
-  open_windows_.push_back(std::make_unique<HeadlessWindow>(dialog, *this, handler));
+  open_windows_.push_back(std::make_unique<HeadlessWindow>(dialog, handler));
   HeadlessWindow& window = *open_windows_.back();
   window.Init();
   return window;

@@ -21,8 +21,7 @@ class HeadlessDesktop;
 
 class HeadlessWindow final : public Window {
  public:
-  HeadlessWindow(const resources::DialogTemplate& dialog, HeadlessDesktop& desktop,
-                 DialogHandler& handler);
+  HeadlessWindow(const resources::DialogTemplate& dialog, DialogHandler& handler);
 
   // Window.
   int TemplateId() const override { return template_.id; }
@@ -82,7 +81,6 @@ class HeadlessWindow final : public Window {
   bool Usable(const ControlState* state) const;
 
   const resources::DialogTemplate& template_;
-  HeadlessDesktop& desktop_;
   DialogHandler& handler_;
   std::map<int, ControlState> controls_;
   std::map<int, MenuState> menu_;
