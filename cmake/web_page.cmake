@@ -1,11 +1,12 @@
 # The window program in the browser: build-*/web/ holds the whole page
-# (index.html, its scripts and style, orventa-setup.js/.wasm, the guide),
+# (index.html, its scripts and style, orventa-web.js/.wasm, the guide),
 # to be served as static files.
 set(ORVENTA_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 file(GLOB ORVENTA_WEB_GUI_SOURCES CONFIGURE_DEPENDS src/gui_web/*.cpp)
 add_executable(orventa-setup ${ORVENTA_WEB_GUI_SOURCES})
 target_link_libraries(orventa-setup PRIVATE orventa_core orventa_warnings)
-set_target_properties(orventa-setup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVENTA_WEB_DIR})
+set_target_properties(orventa-setup PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ORVENTA_WEB_DIR}
+                      OUTPUT_NAME orventa-web)
 # The calls on which the program waits for the browser (Asyncify suspends
 # it there): the user, the clock and the serial port.
 set(ORVENTA_WEB_WAITS orv_web_sleep_until_ms orv_web_serial_open orv_web_serial_set_signals

@@ -4,11 +4,13 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "cli/stop_signals.h"
 #include "link/link.h"
 #include "platform/platform.h"
 #include "platform/serial_devices.h"
+#include "ui/headless.h"
 
 namespace orv::cli {
 
@@ -34,6 +36,9 @@ struct Environment {
   platform::SysfsRoots sysfs = {};
   // SIGINT and SIGTERM as the run sees them; null: none reach it.
   const StopSignals* stop_signals = nullptr;
+  // Set: gets every message box the run showed, in order, whether it went
+  // to standard error or became the command's result (tests compare runs).
+  std::vector<ui::DesktopEvent>* shown_boxes = nullptr;
 };
 
 }  // namespace orv::cli

@@ -51,6 +51,7 @@ std::string MessageLine(std::string_view caption, std::string_view text) {
 }
 
 ui::Answer MessagePrinter::Show(const ui::DesktopEvent& box) {
+  if (env_.shown_boxes != nullptr) env_.shown_boxes->push_back(box);
   if (is_result_ && is_result_(box)) return ui::Answer::kOk;
   if (before_line_) before_line_();
   const std::string line = MessageLine(box.caption, box.text);

@@ -58,4 +58,6 @@ char* orv_ui_choose_file(const char* title, const char* filter);
 char* orv_ui_choose_save_file(const char* title, const char* filter);
 // Shows a document of the program's files inside the page.
 int orv_ui_open_document(const char* path);
+// The program has ended with `code`: the page says so and keeps its files.
+void orv_ui_program_ended(int code);
 }

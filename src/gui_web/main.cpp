@@ -4,9 +4,9 @@
 // takes (machine/machine_options.h): the start directory kept in the
 // browser's storage, and --simulate COM1 for the demo. Every COM name
 // without the emulator opens the Web Serial port the user connected to it.
-// The program's end is the page's: std::exit, since main's return value is
-// lost once the program has waited for the browser.
-#include <cstdlib>
+// Its end is told to the page (orv_ui_program_ended): once the program has
+// waited for the browser, nothing takes main's return value, and an exit()
+// there would throw through the page.
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "gui_web/dom.h"
 #include "gui_web/web_desktop.h"
 #include "machine/machine.h"
 #include "machine/program_arguments.h"
@@ -46,5 +47,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::exit(Run({argv + 1, argv + argc}));
+  const int code = Run({argv + 1, argv + argc});
+  orv_ui_program_ended(code);
+  return code;
 }

@@ -133,6 +133,9 @@ mergeInto(LibraryManager.library, {
       });
     });
   },
+  orv_ui_program_ended: function(code) {
+    if (Module['onEnd']) Module['onEnd'](code);
+  },
   orv_ui_open_document: function(path) {
     var file = UTF8ToString(path);
     if (!FS.analyzePath(file).exists) return 0;

@@ -66,10 +66,16 @@
     OrventaPorts.OnChange(ShowMapping);
   }
 
+  // Writes the user's files to the browser's storage; OrventaPage.persisted
+  // is the promise of the last write.
   function Persist() {
     const fs = Module['FS'];
-    if (fs) fs.syncfs(false, () => {});
+    if (!fs) return;
+    const before = globalThis.OrventaPage.persisted;
+    globalThis.OrventaPage.persisted = before.then(
+        () => new Promise((resolve) => fs.syncfs(false, () => resolve())));
   }
+  globalThis.OrventaPage = {persisted: Promise.resolve()};
 
   // The user's files from the browser's storage, and the guide beside the
   // program, before the program starts.
@@ -105,6 +111,9 @@
     arguments: args,
     preRun: [PrepareFiles],
     onIdle: Persist,
+    // The ports the program opens: those the user granted (ports.js).
+    webSerial: OrventaPorts.supported() ? OrventaPorts.keeper : null,
+    onEnd: Ended,
     onExit: Ended,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

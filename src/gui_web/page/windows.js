@@ -18,6 +18,8 @@
   const kFont = '8pt "DejaVu Sans", "Segoe UI", Arial, sans-serif';
 
   const windows = [null];
+  // Every message box shown, in order: {caption, text, detail}.
+  const transcript = [];
   let turn = null;  // {kind: 'command', handle, resolve} | {kind: 'box'}
   let documents = 0;  // documents shown over the windows
   let units = null;
@@ -410,6 +412,7 @@
     entry.title.tabIndex = -1;
     entry.title.textContent = title;
     entry.title.setAttribute('role', 'menuitem');
+    if (commandId) entry.title.dataset.command = commandId;
     if (!title) entry.title.setAttribute('aria-label', 'Model memories');
     if (commandId === 0) {
       entry.menu = Element('div', 'orv-menu', holder);
@@ -459,6 +462,15 @@
   function CheckMenuItem(handle, id, checked) {
     const item = windows[handle].menuItems.get(id);
     if (item) item.setAttribute('aria-checked', checked ? 'true' : 'false');
+  }
+
+  // Opens the drop-down that holds item `id` of the window whose turn it is.
+  function OpenMenuOf(id) {
+    const w = turn && turn.kind === 'command' && windows[turn.handle];
+    if (!w) return;
+    const entry = w.menuEntries.find((e) => e.menu && w.menuItems.get(id) &&
+                                            e.menu.contains(w.menuItems.get(id)));
+    if (entry) OpenMenu(w, entry, false);
   }
 
   function RestoreFocus(w) {
@@ -594,6 +606,7 @@
   // --- message boxes ---
 
   function MessageBox(owner, text, caption, withCancel, detail) {
+    transcript.push({caption, text, detail});
     return new Promise((resolve) => {
       const finish = BoxTurn();
       const {backdrop, box, close} = Overlay('div', 'orv-box', 'alertdialog', caption);
@@ -735,7 +748,10 @@
     Create, AddControl, AddMenuEntry, AddMenuItem, Show, Destroy, NextCommand, GetText, SetText,
     Enable, IsEnabled, Check, IsChecked, IsVisible, SetComboItems, CheckMenuItem, MessageBox,
     AskFileName, PickFile, ShowDocument, Beep, YieldTurn, Repaint, Units,
+    OpenMenuOf, transcript,
     windows: () => windows.filter((w) => w),
     busy: () => !turn,
+    // The program waits for a command of one of its windows.
+    waiting: () => !!turn && turn.kind === 'command',
   };
 })();

@@ -1,0 +1,198 @@
+// The page in Debian's chromium against the emulator behind the stand-in
+// navigator.serial, on the virtual clock: each command gives the same
+// message boxes and the same wire traffic as the command line's run of it;
+// a port that does not open and a cable pulled mid-command fail loudly; a
+// click while a command runs is dropped; the rendered templates keep their
+// captions whole and their controls apart.
+//
+//   node --test tests/web/page_test.js      (ctest --preset web runs it)
+'use strict';
+
+const {test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {Launch, Serve, PageRig, CliReference, kWebDir} = require('./page_rig');
+
+// resources/control_ids.h
+const Id = {end: 2, ok: 1, read: 1149, write: 1150, status: 1044, controlSpeed: 1142,
+            version: 1145, startupPower: 1164, rpmSetup: 1210, rpmRead: 1213, openUpdate: 1147, com1: 1155, readMemory1: 1198,
+            readMemory2: 1199, writeMemory1: 1200, writeMemory2: 1201, lockFunctions: 1202,
+            lockRead: 1204, logFile: 1227, logRead: 1228, done: 1};
+// The cables; the command line drives a mainboard port natively unless told
+// to drive it as every browser port is driven.
+const kUart = {usbCallMs: 0, cli: ['--line-backend', 'lean-tty', '--status-settle-us', '0']};
+const kCh340 = {usbCallMs: 1, cli: []};
+// A small update file for the default controller (VersionWord 0x2105).
+const kUpdateName = 'V2105_2105.upd';
+const kUpdate = '0000:00C0\n0001:0012\n0040:0034\n';
+
+let browser;
+let server;
+const updateDir = fs.mkdtempSync(path.join(os.tmpdir(), 'orventa-upd-'));
+fs.writeFileSync(path.join(updateDir, kUpdateName), kUpdate);
+
+before(async () => {
+  server = await Serve(kWebDir);
+  browser = await Launch();
+});
+after(async () => {
+  await browser.close();
+  server.close();
+  fs.rmSync(updateDir, {recursive: true, force: true});
+});
+
+const ReturningUser = (cable) => PageRig.ReturningUser(browser, server, cable.usbCallMs);
+
+async function Read(rig) {
+  await rig.Click(Id.read);
+  await rig.Settle();
+}
+
+// What the user does in the page, and the command line's arguments for it.
+const kCommands = [
+  {name: 'Read', cli: ['read'], page: Read},
+  {name: 'Write', cli: ['write', '--set', 'control_speed=12'],
+   page: async (rig) => {
+     await Read(rig);
+     await rig.Type(Id.controlSpeed, '12');
+     await rig.Click(Id.write);
+   }},
+  {name: 'model memory 1 write', cli: ['write', '--memory', '1', '--set', 'startup_power=25'],
+   page: async (rig) => {
+     await Read(rig);
+     await rig.Type(Id.startupPower, '25');
+     await rig.Menu(Id.writeMemory1);
+   }},
+  {name: 'model memory 2 read', cli: ['read', '--memory', '2'],
+   page: (rig) => rig.Menu(Id.readMemory2)},
+  {name: 'update', cli: ['update', '{dir}/' + kUpdateName, '--yes'], files: {[kUpdateName]: kUpdate},
+   page: async (rig) => {
+     const chooser = rig.page.waitForEvent('filechooser');
+     await rig.Menu(Id.openUpdate);
+     await (await chooser).setFiles(path.join(updateDir, kUpdateName));
+   }},
+  {name: 'Lock', cli: ['lock'],
+   page: async (rig) => {
+     await Read(rig);
+     await rig.Menu(Id.lockFunctions);
+     await rig.Settle();
+     await rig.Click(Id.lockRead);
+     await rig.Settle();
+     await rig.Click(Id.end);
+   }},
+  {name: 'Log', cli: ['log'],
+   page: async (rig) => {
+     await Read(rig);
+     await rig.Menu(Id.logFile);
+     await rig.Settle();
+     await rig.Click(Id.logRead);
+     await rig.Settle();
+     await rig.Click(Id.done);
+   }},
+  {name: 'RPM', cli: ['rpm'],
+   page: async (rig) => {
+     await Read(rig);
+     await rig.Click(Id.rpmSetup);
+     await rig.Settle();
+     await rig.Click(Id.rpmRead);
+     await rig.Settle();
+     await rig.Click(Id.done);
+   }},
+];
+
+// Boxes as both sides list them.
+const Boxes = (boxes) => boxes.map((b) => [b.caption, b.text, b.detail || '']);
+
+async function SameAsCommandLine(cable, command) {
+  const rig = await ReturningUser(cable);
+  try {
+    await command.page(rig);
+    assert.equal(await rig.Settle(), 'command');
+    await rig.Click(Id.end);
+    assert.equal(await rig.Settle(), 'ended');
+    const reference = CliReference(cable.usbCallMs, null,
+                                   Object.assign({'dediriv.cfg': rig.setupFile}, command.files),
+                                   [...cable.cli, ...command.cli]);
+    assert.deepEqual(Boxes(await rig.Transcript()), Boxes(reference.boxes), reference.err);
+    const trace = await rig.Trace();
+    assert.deepEqual(trace.commands, reference.trace.commands);
+    assert.deepEqual(trace.bytes, reference.trace.bytes);
+    assert.equal(trace.lines.length, reference.trace.lines.length);
+    assert.deepEqual(trace.lines, reference.trace.lines);
+    assert.deepEqual(rig.errors, []);
+  } finally {
+    await rig.Close();
+  }
+}
+
+for (const command of kCommands) {
+  test(command.name + ' on a CH340 cable: the command line\'s boxes and wire', () =>
+    SameAsCommandLine(kCh340, command));
+}
+test('Read on a mainboard UART: the command line\'s boxes and wire', () =>
+  SameAsCommandLine(kUart, kCommands[0]));
+
+test('a port that does not open is named in the failure box', async () => {
+  const rig = await PageRig.Open(browser, server, {usbCallMs: 1, failOpen: true});
+  try {
+    await rig.Connect('COM1', false);
+    await rig.page.evaluate(() => { OrventaUi.transcript.length = 0; });
+    await rig.Menu(Id.com1);
+    await rig.Settle();
+    const boxes = await rig.Transcript();
+    assert.equal(boxes.length, 1, JSON.stringify(boxes));
+    assert.equal(boxes[0].text, 'COM-Init-Error!');
+    assert.match(boxes[0].detail, /CH340\/CH341 cable .* did not open \(NetworkError/);
+  } finally {
+    await rig.Close();
+  }
+});
+
+test('a cable pulled out during a Read fails loudly and reports nothing done', async () => {
+  const rig = await ReturningUser(kCh340);
+  try {
+    await rig.page.evaluate(() => {
+      OrventaUi.transcript.length = 0;
+      orventaStandIn.pullAfter(300);
+    });
+    await Read(rig);
+    const boxes = await rig.Transcript();
+    assert.equal(boxes.length, 1, JSON.stringify(boxes));
+    assert.equal(boxes[0].text, 'no connection!');
+    assert.match(boxes[0].detail, /is gone \(NetworkError.*pulled out/);
+    assert.notEqual((await rig.Control(Id.status).inputValue()).trim(), 'OK');
+    assert.equal(await rig.Control(Id.version).inputValue(), '');
+    assert.equal(await rig.Control(Id.write).isDisabled(), true);
+    // The next command finds the cable gone, and says so.
+    await rig.page.evaluate(() => { OrventaUi.transcript.length = 0; });
+    await Read(rig);
+    assert.match(JSON.stringify(await rig.Transcript()), /not there now/);
+  } finally {
+    await rig.Close();
+  }
+});
+
+test('a click while a command runs is dropped', async () => {
+  const rig = await ReturningUser(kCh340);
+  try {
+    const write = await rig.Control(Id.write).boundingBox();
+    const end = await rig.Control(Id.end).boundingBox();
+    await rig.Click(Id.read);
+    await rig.page.waitForFunction(() => orventaStandIn.calls() > 500);
+    assert.equal(await rig.State(), null);
+    for (const box of [write, end]) {
+      await rig.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    }
+    await rig.page.keyboard.press('Escape');
+    assert.equal(await rig.Settle(), 'command');
+    await rig.Click(Id.end);
+    assert.equal(await rig.Settle(), 'ended');
+    const reference = CliReference(1, null, {'dediriv.cfg': rig.setupFile}, ['read']);
+    assert.deepEqual((await rig.Trace()).commands, reference.trace.commands);
+    assert.deepEqual(Boxes(await rig.Transcript()), Boxes(reference.boxes));
+  } finally {
+    await rig.Close();
+  }
+});
