@@ -36,10 +36,14 @@ async function LoadTimes(browser, server) {
   return times;
 }
 
+// The first Read of a fresh start (it restarts the controller), as the
+// command line's run makes it.
 async function DemoRead(browser, server) {
   const rig = await PageRig.Open(browser, server, null, '?demo');
   const times = [];
   for (let i = 0; i < kRuns; ++i) {
+    await rig.page.reload();
+    await rig.Settle();
     const start = Date.now();
     await rig.Click(Id.read);
     await rig.Settle();
@@ -74,13 +78,17 @@ function UpdateFile(dir) {
 // with.
 async function OnTheCable(browser, server, run) {
   const rig = await PageRig.ReturningUser(browser, server, 1);
+  const started = Date.now();
+  const calls = await rig.page.evaluate(() => orventaStandIn.calls());
   await run(rig);
   await rig.Settle(3600000);
+  const wallUsPerCall = (Date.now() - started) * 1000 /
+                        ((await rig.page.evaluate(() => orventaStandIn.calls())) - calls);
   await rig.Click(Id.end);
   await rig.Settle();
   const ms = await rig.EmulatedMs();
   await rig.Close();
-  return {ms, setupFile: rig.setupFile};
+  return {ms, setupFile: rig.setupFile, wallUsPerCall};
 }
 
 async function main() {
@@ -100,8 +108,8 @@ async function main() {
     const demo = Median(await DemoRead(browser, server));
     if (fs.existsSync(orventa)) {
       const native = Median(NativeRead(orventa));
-      console.log('demo Read: page ' + demo + ' ms, command line ' + native + ' ms, ratio ' +
-                  (demo / native).toFixed(2));
+      console.log('demo Read: page ' + demo + ' ms, command line (its whole run) ' + native +
+                  ' ms, ratio ' + (demo / native).toFixed(2));
     } else {
       console.log('demo Read: page ' + demo + ' ms (no ' + orventa + ' to compare with)');
     }
@@ -128,7 +136,8 @@ async function main() {
       console.log(c.name + ' on the CH340 stand-in at 1 ms a call (whole run): page ' +
                   (page.ms / 1000).toFixed(2) + ' s, command line ' +
                   (cli.emulated_ms / 1000).toFixed(2) + ' s, ratio ' +
-                  (page.ms / cli.emulated_ms).toFixed(3) + ' (goal <= 1.1)');
+                  (page.ms / cli.emulated_ms).toFixed(3) + ' (goal <= 1.1); the page\'s own ' +
+                  'time per line call ' + page.wallUsPerCall.toFixed(0) + ' us');
     }
   } finally {
     await browser.close();

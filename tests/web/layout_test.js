@@ -6,20 +6,11 @@
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const {Launch, Serve, PageRig, kWebDir} = require('./page_rig');
+const {Bench, PageRig} = require('./page_rig');
 
 const Id = {read: 1149, end: 2, ok: 1, rpmSetup: 1210, lockFunctions: 1202, logFile: 1227,
             devices: 1302, cancel: 2};
-let browser;
-let server;
-before(async () => {
-  server = await Serve(kWebDir);
-  browser = await Launch();
-});
-after(async () => {
-  await browser.close();
-  server.close();
-});
+const bench = Bench({before, after});
 
 // Controls of the topmost window that overlap, and captions cut off.
 function LayoutFaults() {
@@ -71,7 +62,7 @@ async function Dialog(rig, open, close, picture) {
 }
 
 test('every template keeps its controls apart and its captions whole', async () => {
-  const rig = await PageRig.Open(browser, server, null, '?demo');
+  const rig = await PageRig.Open(bench.browser, bench.server, null, '?demo');
   try {
     await Check(rig, null);
     await rig.Click(Id.read);

@@ -67,6 +67,21 @@ async function Launch() {
   });
 }
 
+// The server and the browser of one test file: started before its tests,
+// ended after them.
+function Bench(hooks) {
+  const bench = {};
+  hooks.before(async () => {
+    bench.server = await Serve(kWebDir);
+    bench.browser = await Launch();
+  });
+  hooks.after(async () => {
+    await bench.browser.close();
+    bench.server.close();
+  });
+  return bench;
+}
+
 const kStandIn = () =>
   fs.readFileSync(path.join(kTools, 'orventa_web_emulator.js'), 'utf8') + '\n' +
   fs.readFileSync(path.join(__dirname, 'serial_stand_in.js'), 'utf8');
@@ -198,4 +213,4 @@ function CliReference(usbCallMs, controllerFile, files, args) {
   }
 }
 
-module.exports = {Launch, Serve, PageRig, CliReference, kWebDir};
+module.exports = {Bench, Launch, Serve, PageRig, CliReference, kWebDir};

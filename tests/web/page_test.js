@@ -13,7 +13,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {Launch, Serve, PageRig, CliReference, kWebDir} = require('./page_rig');
+const {Bench, PageRig, CliReference} = require('./page_rig');
 
 // resources/control_ids.h
 const Id = {end: 2, ok: 1, read: 1149, write: 1150, status: 1044, controlSpeed: 1142,
@@ -28,22 +28,12 @@ const kCh340 = {usbCallMs: 1, cli: []};
 const kUpdateName = 'V2105_2105.upd';
 const kUpdate = '0000:00C0\n0001:0012\n0040:0034\n';
 
-let browser;
-let server;
+const bench = Bench({before, after});
 const updateDir = fs.mkdtempSync(path.join(os.tmpdir(), 'orventa-upd-'));
 fs.writeFileSync(path.join(updateDir, kUpdateName), kUpdate);
+after(() => fs.rmSync(updateDir, {recursive: true, force: true}));
 
-before(async () => {
-  server = await Serve(kWebDir);
-  browser = await Launch();
-});
-after(async () => {
-  await browser.close();
-  server.close();
-  fs.rmSync(updateDir, {recursive: true, force: true});
-});
-
-const ReturningUser = (cable) => PageRig.ReturningUser(browser, server, cable.usbCallMs);
+const ReturningUser = (cable) => PageRig.ReturningUser(bench.browser, bench.server, cable.usbCallMs);
 
 async function Read(rig) {
   await rig.Click(Id.read);
@@ -135,7 +125,7 @@ test('Read on a mainboard UART: the command line\'s boxes and wire', () =>
   SameAsCommandLine(kUart, kCommands[0]));
 
 test('a port that does not open is named in the failure box', async () => {
-  const rig = await PageRig.Open(browser, server, {usbCallMs: 1, failOpen: true});
+  const rig = await PageRig.Open(bench.browser, bench.server, {usbCallMs: 1, failOpen: true});
   try {
     await rig.Connect('COM1', false);
     await rig.page.evaluate(() => { OrventaUi.transcript.length = 0; });
