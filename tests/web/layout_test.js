@@ -9,7 +9,7 @@ const path = require('node:path');
 const {Bench, PageRig} = require('./page_rig');
 
 const Id = {read: 1149, end: 2, ok: 1, rpmSetup: 1210, lockFunctions: 1202, logFile: 1227,
-            devices: 1302, cancel: 2};
+            devices: 1302, cancel: 2, helpFile: 1104};
 const bench = Bench({before, after});
 
 // Controls of the topmost window that overlap, and captions cut off.
@@ -72,7 +72,36 @@ test('every template keeps its controls apart and its captions whole', async () 
     await Dialog(rig, () => rig.Menu(Id.logFile), Id.ok, 'web-log-dialog.png');
     await Dialog(rig, () => rig.Click(Id.rpmSetup), Id.ok, 'web-rpm-dialog.png');
     await Dialog(rig, () => rig.Menu(Id.devices), Id.cancel, 'web-devices-dialog.png');
+    // The guide opens inside the page, over the windows, and closes again.
+    await rig.Menu(Id.helpFile);
+    const guide = rig.page.frameLocator('.orv-document-frame');
+    await guide.locator('body').waitFor();
+    assert.match(await guide.locator('body').innerText(), /ORVENTA/);
+    await rig.page.click('.orv-document .orv-close');
+    assert.equal(await rig.Settle(), 'command');
     assert.deepEqual(rig.errors, []);
+  } finally {
+    await rig.Close();
+  }
+});
+
+test('the menu bar works from the keyboard', async () => {
+  const rig = await PageRig.Open(bench.browser, bench.server, null, '?demo');
+  try {
+    await rig.page.keyboard.press('F10');
+    for (let i = 0; i < 4; ++i) await rig.page.keyboard.press('ArrowRight');
+    assert.equal(await rig.page.textContent('.orv-menu-title.orv-open'), 'Help');
+    // From Help File down to About...: the grayed Internet Servicepage is
+    // passed by.
+    await rig.page.keyboard.press('ArrowDown');
+    await rig.page.keyboard.press('Enter');
+    await rig.page.waitForSelector('.orv-box');
+    assert.equal(await rig.page.textContent('.orv-box .orv-caption'), 'ORVENTA-PC Setup');
+    await rig.page.keyboard.press('Enter');
+    assert.equal(await rig.Settle(), 'command');
+    await rig.page.keyboard.press('F10');
+    await rig.page.keyboard.press('Escape');
+    assert.equal(await rig.page.locator('.orv-menu-title.orv-open').count(), 0);
   } finally {
     await rig.Close();
   }

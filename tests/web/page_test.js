@@ -19,7 +19,8 @@ const {Bench, PageRig, CliReference} = require('./page_rig');
 const Id = {end: 2, ok: 1, read: 1149, write: 1150, status: 1044, controlSpeed: 1142,
             version: 1145, startupPower: 1164, rpmSetup: 1210, rpmRead: 1213, openUpdate: 1147, com1: 1155, readMemory1: 1198,
             readMemory2: 1199, writeMemory1: 1200, writeMemory2: 1201, lockFunctions: 1202,
-            lockRead: 1204, logFile: 1227, logRead: 1228, done: 1};
+            lockRead: 1204, logFile: 1227, logRead: 1228, done: 1, saveSettings: 1300,
+            devices: 1302, devicesCom1: 1311, cancel: 2};
 // The cables; the command line drives a mainboard port natively unless told
 // to drive it as every browser port is driven.
 const kUart = {usbCallMs: 0, cli: ['--line-backend', 'lean-tty', '--status-settle-us', '0']};
@@ -182,6 +183,59 @@ test('a click while a command runs is dropped', async () => {
     const reference = CliReference(1, null, {'dediriv.cfg': rig.setupFile}, ['read']);
     assert.deepEqual((await rig.Trace()).commands, reference.trace.commands);
     assert.deepEqual(Boxes(await rig.Transcript()), Boxes(reference.boxes));
+  } finally {
+    await rig.Close();
+  }
+});
+
+test('on Windows a CDC-ACM cable gets each clock change followed by a DTR call', async () => {
+  const rig = await PageRig.Open(bench.browser, bench.server,
+                                 {usbCallMs: 1, usbVendorId: 0x2341, windows: true});
+  try {
+    await rig.Connect('COM1', true);
+    await rig.Menu(Id.com1);
+    await rig.Settle();
+    await rig.page.evaluate(() => orventaStandIn.clearTrace());
+    await Read(rig);
+    const calls = await rig.page.evaluate(() => orventaStandIn.signalsLog());
+    let rtsChanges = 0;
+    for (let i = 0; i < calls.length; ++i) {
+      if (!('requestToSend' in calls[i])) continue;
+      ++rtsChanges;
+      assert.deepEqual(Object.keys(calls[i + 1] || {}), ['dataTerminalReady'], 'call ' + i);
+    }
+    assert.ok(rtsChanges > 1000, rtsChanges + ' clock changes');
+    const reference = CliReference(1, null, {'dediriv.cfg': 'COM1'}, ['--port', 'COM1', 'read']);
+    const trace = await rig.Trace();
+    const read = reference.trace.commands.slice(-trace.commands.length);
+    assert.deepEqual(trace.commands, read);
+    assert.equal((await rig.Control(Id.status).inputValue()).trim(), 'OK');
+  } finally {
+    await rig.Close();
+  }
+});
+
+test('Save Settings As... offers the form as a download, as read --json prints it', async () => {
+  const rig = await ReturningUser(kCh340);
+  try {
+    await Read(rig);
+    await rig.Menu(Id.saveSettings);
+    await rig.page.waitForSelector('.orv-box .orv-file-name');
+    await rig.page.fill('.orv-box .orv-file-name', 'glider.json');
+    const download = rig.page.waitForEvent('download');
+    await rig.page.click('.orv-box .orv-default');
+    const saved = await download;
+    assert.equal(saved.suggestedFilename(), 'glider.json');
+    const file = path.join(updateDir, 'glider.json');
+    await saved.saveAs(file);
+    const reference = CliReference(1, null, {'dediriv.cfg': rig.setupFile}, ['read', '--json']);
+    assert.deepEqual(JSON.parse(fs.readFileSync(file, 'utf8')), JSON.parse(reference.out));
+    // The Devices dialog lists the granted cable, mapped to COM1.
+    await rig.Menu(Id.devices);
+    await rig.Settle();
+    assert.match(await rig.Control(Id.devicesCom1).locator('input').inputValue(),
+                 /^\/web-serial\/1a86:7523 .*CH340\/CH341 cable/);
+    await rig.Click(Id.cancel);
   } finally {
     await rig.Close();
   }

@@ -9,12 +9,19 @@
 //   usbCallMs    0: a mainboard UART (no USB ids); N: a CH340 cable, N ms a call
 //   controller   a controller file's JSON text; '' the default controller
 //   failOpen     the port refuses to open
+//   usbVendorId  the cable's maker, instead of WCH's (CH340)
+//   windows      the browser says it runs on Windows
 // globalThis.orventaStandIn then gives the tests the trace and the faults.
 'use strict';
 
 (() => {
-  const config = Object.assign({usbCallMs: 0, controller: '', failOpen: false},
+  const config = Object.assign({usbCallMs: 0, controller: '', failOpen: false,
+                                usbVendorId: 0x1a86, windows: false},
                                globalThis.orventaStandInConfig || {});
+  if (config.windows) {
+    Object.defineProperty(Navigator.prototype, 'userAgentData',
+                          {get: () => ({platform: 'Windows'}), configurable: true});
+  }
   const RealChannel = MessageChannel;
   let emu = null;
   const ready = OrventaEmulator().then((m) => {
@@ -48,6 +55,7 @@
 
   const serial = new EventTarget();
   let calls = 0;
+  const signalsLog = [];  // every setSignals() argument, in order
   let pullAt = Infinity;
   let pulled = false;
   const lost = () => new DOMException('The device has been lost.', 'NetworkError');
@@ -78,6 +86,7 @@
     async setSignals(signals) {
       if (!this.opened) throw new DOMException('The port is closed.', 'InvalidStateError');
       if (++calls > pullAt) Pull();
+      signalsLog.push(Object.assign({}, signals));
       if (pulled) throw lost();
       emu.setSignals(Keep(signals.dataTerminalReady), Keep(signals.requestToSend),
                      Keep(signals.break));
@@ -91,8 +100,8 @@
     }
   }
 
-  const port = new StandInPort(config.usbCallMs > 0 ? {usbVendorId: 0x1a86, usbProductId: 0x7523}
-                                                    : {});
+  const port = new StandInPort(config.usbCallMs > 0
+                                   ? {usbVendorId: config.usbVendorId, usbProductId: 0x7523} : {});
   // The browser remembers a grant across reloads of the page.
   const kGrant = 'orventa-stand-in-granted';
   let granted = sessionStorage.getItem(kGrant) ? [port] : [];
@@ -127,5 +136,6 @@
     // The cable is pulled out at the line call after `count` more.
     pullAfter: (count) => { pullAt = calls + count; },
     calls: () => calls,
+    signalsLog: () => signalsLog.slice(),
   };
 })();

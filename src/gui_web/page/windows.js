@@ -529,6 +529,14 @@
 
   // --- windows ---
 
+  // Keys pressed outside every window (the page itself has the focus) go to
+  // the window whose turn it is.
+  document.addEventListener('keydown', (event) => {
+    if (event.target.closest && event.target.closest('.orv-window, #orv-strip')) return;
+    const w = turn && turn.kind === 'command' && windows[turn.handle];
+    if (w) WindowKey(w, event);
+  });
+
   document.addEventListener('mousedown', (event) => {
     for (const w of windows) {
       if (w && w.menuOpen && !w.menuBar.contains(event.target)) CloseMenus(w);
@@ -583,7 +591,8 @@
     w.root.classList.toggle('orv-owned', !!w.owner);
     const first = w.root.querySelector('.orv-client input:not(:disabled):not([readonly]),' +
                                        '.orv-client button:not(:disabled)');
-    if (first && w.owner) first.focus();
+    // The window system gives a new window the focus.
+    if (first) first.focus();
   }
 
   function Destroy(handle) {
