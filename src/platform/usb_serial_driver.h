@@ -1,7 +1,7 @@
-// Which kernel driver a USB-serial chip would have on Linux, from its USB
-// vendor id: where the system does not name the driver (a browser's Web
-// Serial port), the link still chooses its line mode by it
-// (link::ChoosePortLineMode).
+// Which driver a USB-serial chip has, from its USB vendor id: where the
+// system does not name the driver (a browser's Web Serial port), the link
+// still chooses its line mode by it (link::ChoosePortLineMode), and on
+// Windows it still knows the class driver whose RTS waits for DTR.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,14 @@ namespace orv::platform {
 // round trip through the browser, but its status is live.
 inline constexpr std::string_view kBrowserPortDriver = "web-serial";
 
-// "ch341-uart" (WCH), "pl2303" (Prolific), "cp210x" (Silicon Labs),
-// "ftdi_sio" (FTDI), "cdc_acm" for any other vendor (the class driver: its
-// status is a copy of the last report, the worst case); kBrowserPortDriver
-// without a vendor id.
-std::string_view DriverOfUsbVendor(std::optional<std::uint16_t> vendor_id);
+enum class DriverNames { kLinux, kWindows };
+
+// The chip maker's driver as Linux names it ("ch341-uart" for WCH,
+// "pl2303" for Prolific, "cp210x" for Silicon Labs, "ftdi_sio" for FTDI)
+// or as Windows names it ("ch341ser", "ser2pl", "silabser", "ftser2k"); for
+// any other vendor the class driver ("cdc_acm", "usbser"), whose status is
+// a copy of the last report, the worst case; kBrowserPortDriver without a
+// vendor id.
+std::string_view DriverOfUsbVendor(std::optional<std::uint16_t> vendor_id, DriverNames names);
 
 }  // namespace orv::platform

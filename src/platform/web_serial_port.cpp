@@ -37,12 +37,14 @@ WebSerialPort::WebSerialPort(int handle, std::string name) : handle_(handle) {
   if (device_.empty()) device_ = std::move(name);
   const int vendor = orv_web_serial_vendor_id(handle_);
   if (vendor >= 0) vendor_id_ = static_cast<std::uint16_t>(vendor);
-  driver_ = DriverOfUsbVendor(vendor < 0 ? std::nullopt
-                                         : std::optional<std::uint16_t>(vendor));
-  repeat_dtr_after_rts_ = driver_ == "cdc_acm" && orv_web_on_windows() != 0;
+  lines_one_by_one_ = orv_web_on_windows() != 0;
+  driver_ = DriverOfUsbVendor(vendor < 0 ? std::nullopt : std::optional<std::uint16_t>(vendor),
+                              lines_one_by_one_ ? DriverNames::kWindows : DriverNames::kLinux);
 }
 
-WebSerialPort::~WebSerialPort() { orv_web_serial_close(handle_); }
+WebSerialPort::~WebSerialPort() {
+  orv_web_serial_close(handle_);
+}
 
 bool WebSerialPort::GetConfig(SerialConfig* config) {
   *config = config_;
@@ -68,10 +70,6 @@ bool WebSerialPort::Signals(int dtr, int rts, int brk) {
     Failed(result == kDeviceLost);
     return false;
   }
-  const bool rts_changed = rts != kKeep && rts_ != rts;
-  if (dtr != kKeep) dtr_ = dtr;
-  if (rts != kKeep) rts_ = rts;
-  if (repeat_dtr_after_rts_ && rts_changed && dtr_) return Signals(*dtr_, kKeep, kKeep);
   return true;
 }
 
@@ -94,6 +92,8 @@ bool WebSerialPort::Escape(LineEscape escape) {
 }
 
 bool WebSerialPort::SetLines(int dtr, int rts) {
+  if (lines_one_by_one_)
+    return Signals(kKeep, rts != 0 ? 1 : 0, kKeep) && Signals(dtr != 0 ? 1 : 0, kKeep, kKeep);
   return Signals(dtr != 0 ? 1 : 0, rts != 0 ? 1 : 0, kKeep);
 }
 

@@ -11,12 +11,14 @@
 // fails returns false; once the browser says the device is lost (the cable
 // was pulled) the port is Gone and every later call fails too.
 //
-// Driver() names the driver the chip would have on Linux, from getInfo()'s
-// USB vendor id (platform/usb_serial_driver.h), so the link drives every
-// such port lean. On Windows, a CDC-ACM driver has been seen to send a
-// change of RTS to the device only with the next change of DTR: on such a
-// port each call that changes RTS is followed by one that sets DTR again to
-// its level, so the clock edge reaches the controller in that call.
+// Driver() names the driver the chip has on the system the browser runs on,
+// from getInfo()'s USB vendor id (platform/usb_serial_driver.h), so the
+// link drives every such port lean, and on Windows a class-driver cable
+// ("usbser", whose RTS change goes out only with the next DTR change) gets
+// each clock change followed by a DTR call (link/dtr_after_rts_port.h).
+// There SetLines is two calls, RTS then DTR, as Windows' own port is: the
+// browser sets each line with a call of the system's, in an order of its
+// own.
 #pragma once
 
 #include <cstdint>
@@ -62,9 +64,7 @@ class WebSerialPort final : public SerialPort {
   std::string device_;
   std::string driver_;
   std::uint16_t vendor_id_ = 0;
-  bool repeat_dtr_after_rts_ = false;
-  std::optional<int> dtr_;
-  std::optional<int> rts_;
+  bool lines_one_by_one_ = false;
   SerialConfig config_;
   std::string failure_;
   bool gone_ = false;

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace orv::sim {
 namespace {
@@ -31,12 +32,36 @@ constexpr std::uint32_t kMaxCallMs = 1000;
 constexpr double kMaxStrayMs = 10'000;
 constexpr double kNsPerMs = 1e6;
 
-std::optional<double> Number(std::string_view text) {
-  double value = 0;
-  const auto [end, parsed] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (parsed != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
+// Whether `text` is a plain decimal number: [-]DIGITS[.DIGITS][e[+-]DIGITS],
+// with a digit before or after the point.
+bool PlainDecimal(std::string_view text) {
+  std::size_t at = 0;
+  auto digits = [&] {
+    const std::size_t from = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at - from;
+  };
+  if (at < text.size() && text[at] == '-') ++at;
+  std::size_t mantissa = digits();
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    mantissa += digits();
   }
+  if (mantissa == 0) return false;
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (digits() == 0) return false;
+  }
+  return at == text.size();
+}
+
+// (Not std::from_chars: some standard libraries have it for integers only.)
+std::optional<double> Number(std::string_view text) {
+  if (!PlainDecimal(text)) return std::nullopt;
+  const std::string copy(text);
+  const double value = std::strtod(copy.c_str(), nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -9,7 +9,7 @@ const path = require('node:path');
 const {Bench, PageRig} = require('./page_rig');
 
 const Id = {read: 1149, end: 2, ok: 1, rpmSetup: 1210, lockFunctions: 1202, logFile: 1227,
-            devices: 1302, cancel: 2, helpFile: 1104};
+            devices: 1302, cancel: 2, helpFile: 1104, status: 1044};
 const bench = Bench({before, after});
 
 // Controls of the topmost window that overlap, and captions cut off.
@@ -102,6 +102,19 @@ test('the menu bar works from the keyboard', async () => {
     await rig.page.keyboard.press('F10');
     await rig.page.keyboard.press('Escape');
     assert.equal(await rig.page.locator('.orv-menu-title.orv-open').count(), 0);
+  } finally {
+    await rig.Close();
+  }
+});
+
+test('a browser without Web Serial says so and runs the demo', async () => {
+  const rig = await PageRig.Open(bench.browser, bench.server, 'none', '?demo');
+  try {
+    assert.match(await rig.page.textContent('#orv-notes'), /This browser has no Web Serial.*demo/);
+    assert.equal(await rig.page.isDisabled('#orv-connect'), true);
+    await rig.Click(Id.read);
+    assert.equal(await rig.Settle(), 'command');
+    assert.equal((await rig.Control(Id.status).inputValue()).trim(), 'OK');
   } finally {
     await rig.Close();
   }

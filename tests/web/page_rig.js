@@ -87,11 +87,14 @@ const kStandIn = () =>
   fs.readFileSync(path.join(__dirname, 'serial_stand_in.js'), 'utf8');
 
 class PageRig {
-  // cable: {usbCallMs, controller, failOpen}; null: no stand-in at all.
+  // cable: {usbCallMs, controller, failOpen}; null: no stand-in at all;
+  // 'none': a browser without Web Serial.
   static async Open(browser, server, cable, query = '') {
     const rig = new PageRig();
     rig.context = await browser.newContext({viewport: {width: 1100, height: 760}});
-    if (cable) {
+    if (cable === 'none') {
+      await rig.context.addInitScript({content: 'delete Navigator.prototype.serial;'});
+    } else if (cable) {
       await rig.context.addInitScript(
           {content: 'globalThis.orventaStandInConfig = ' + JSON.stringify(cable) + ';'});
       await rig.context.addInitScript({content: kStandIn()});
