@@ -170,13 +170,15 @@ test('a click while a command runs is dropped', async () => {
   try {
     const write = await rig.Control(Id.write).boundingBox();
     const end = await rig.Control(Id.end).boundingBox();
+    await rig.page.evaluate(() => orventaStandIn.holdAfter(500));
     await rig.Click(Id.read);
-    await rig.page.waitForFunction(() => orventaStandIn.calls() > 500);
+    await rig.page.waitForFunction(() => orventaStandIn.held());
     assert.equal(await rig.State(), null);
     for (const box of [write, end]) {
       await rig.page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
     }
     await rig.page.keyboard.press('Escape');
+    await rig.page.evaluate(() => orventaStandIn.release());
     assert.equal(await rig.Settle(), 'command');
     await rig.Click(Id.end);
     assert.equal(await rig.Settle(), 'ended');

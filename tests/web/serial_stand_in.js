@@ -57,6 +57,8 @@
   let calls = 0;
   const signalsLog = [];  // every setSignals() argument, in order
   let pullAt = Infinity;
+  let holdAt = Infinity;
+  let gate = null;  // {promise, open}: the held call waits for it
   let pulled = false;
   const lost = () => new DOMException('The device has been lost.', 'NetworkError');
   const Keep = (value) => (value === undefined ? -1 : value ? 1 : 0);
@@ -86,6 +88,13 @@
     async setSignals(signals) {
       if (!this.opened) throw new DOMException('The port is closed.', 'InvalidStateError');
       if (++calls > pullAt) Pull();
+      if (calls > holdAt) {
+        holdAt = Infinity;
+        let open;
+        gate = {promise: new Promise((resolve) => { open = resolve; }), open};
+        await gate.promise;
+        gate = null;
+      }
       signalsLog.push(Object.assign({}, signals));
       if (pulled) throw lost();
       emu.setSignals(Keep(signals.dataTerminalReady), Keep(signals.requestToSend),
@@ -135,6 +144,11 @@
     clearTrace: () => emu.clearTrace(),
     // The cable is pulled out at the line call after `count` more.
     pullAfter: (count) => { pullAt = calls + count; },
+    // The line call after `count` more waits until release(): the command
+    // is held in the middle.
+    holdAfter: (count) => { holdAt = calls + count; },
+    held: () => gate !== null,
+    release: () => gate && gate.open(),
     calls: () => calls,
     signalsLog: () => signalsLog.slice(),
   };
