@@ -19,7 +19,7 @@ const {Bench, PageRig, CliReference} = require('./page_rig');
 const Id = {end: 2, ok: 1, read: 1149, write: 1150, status: 1044, controlSpeed: 1142,
             version: 1145, startupPower: 1164, rpmSetup: 1210, rpmRead: 1213, openUpdate: 1147, com1: 1155, readMemory1: 1198,
             readMemory2: 1199, writeMemory1: 1200, writeMemory2: 1201, lockFunctions: 1202,
-            lockRead: 1204, logFile: 1227, logRead: 1228, done: 1, saveSettings: 1300,
+            lockRead: 1204, logFile: 1227, logRead: 1228, done: 1, saveSettings: 1300, loadSettings: 1301,
             devices: 1302, devicesCom1: 1311, cancel: 2};
 // The cables; the command line drives a mainboard port natively unless told
 // to drive it as every browser port is driven.
@@ -217,7 +217,7 @@ test('on Windows a CDC-ACM cable gets each clock change followed by a DTR call',
   }
 });
 
-test('Save Settings As... offers the form as a download, as read --json prints it', async () => {
+test('Save Settings As... offers the form as a download, as read --json prints it; Load Settings... takes it back', async () => {
   const rig = await ReturningUser(kCh340);
   try {
     await Read(rig);
@@ -232,6 +232,14 @@ test('Save Settings As... offers the form as a download, as read --json prints i
     await saved.saveAs(file);
     const reference = CliReference(1, null, {'dediriv.cfg': rig.setupFile}, ['read', '--json']);
     assert.deepEqual(JSON.parse(fs.readFileSync(file, 'utf8')), JSON.parse(reference.out));
+    // Load Settings... takes it back from the browser's file picker.
+    const speed = (await rig.Control(Id.controlSpeed).inputValue()).trim();
+    await rig.Type(Id.controlSpeed, '33');
+    const chooser = rig.page.waitForEvent('filechooser');
+    await rig.Menu(Id.loadSettings);
+    await (await chooser).setFiles(file);
+    assert.equal(await rig.Settle(), 'command');
+    assert.equal((await rig.Control(Id.controlSpeed).inputValue()).trim(), speed);
     // The Devices dialog lists the granted cable, mapped to COM1.
     await rig.Menu(Id.devices);
     await rig.Settle();
