@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "platform/utf8_path.h"
 #include "protocol/line_failure.h"
 #include "resources/control_ids.h"
 
@@ -158,9 +159,8 @@ void MainWindow::OnInit(ui::Window& window) {
       app_.options().start_directory.empty() ? WorkingDirectory() : app_.options().start_directory;
 
   link::LinkState& link = app_.state().link;
-  link.port_name =
-      app_.setup_file().LoadPortName(link.direct_port_io || link.port_driver_available,
-                                     app_.options().first_run_port);
+  link.port_name = app_.setup_file().LoadPortName(link.direct_port_io || link.port_driver_available,
+                                                  app_.options().first_run_port);
   SelectPortFromName(window);
 
   for (const char* item : kTimingItems) window.ComboAdd(kTimingCombo, item);
@@ -215,14 +215,14 @@ void MainWindow::HelpFile(ui::Window&) {
   std::vector<std::string> places{app_.state().shell.start_directory};
   for (const std::string& dir : app_.options().help_directories) places.push_back(dir);
   for (const std::string& dir : places) {
-    const std::filesystem::path path = dir.empty() ? std::filesystem::path(kHelpDocument)
-                                                   : std::filesystem::path(dir) / kHelpDocument;
+    const std::filesystem::path path =
+        dir.empty() ? platform::Utf8Path(kHelpDocument) : platform::Utf8Path(dir) / kHelpDocument;
     std::ifstream probe(path);
     if (!probe) continue;
     probe.close();
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    const std::string shown = (error ? path : absolute).string();
+    const std::string shown = platform::Utf8String(error ? path : absolute);
     if (!app_.desktop().OpenDocument(shown)) {
       // Without a viewer the user still learns where the guide is.
       app_.shell().Message(nullptr, std::string(kNoViewerText) + shown, "Error");

@@ -10,6 +10,7 @@
 #include "cli/exit_codes.h"
 #include "firmware/chip_service.h"
 #include "firmware/update_state.h"
+#include "platform/utf8_path.h"
 #include "resources/control_ids.h"
 
 namespace orv::cli {
@@ -47,8 +48,9 @@ class UpdateCommand final : public Command {
     std::ifstream probe(file_, std::ios::binary);
     if (!probe) return "update: " + file_ + ": cannot be read";
     std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(file_, error);
-    if (!error) file_ = absolute.string();
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(platform::Utf8Path(file_), error);
+    if (!error) file_ = platform::Utf8String(absolute);
     // The window's file chooser would give no name at all.
     if (file_.size() > firmware::kUpdatePathChars) {
       return "update: " + file_ + ": the path has " + std::to_string(file_.size()) +

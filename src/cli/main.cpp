@@ -8,9 +8,12 @@
 
 #include "cli/cli.h"
 #include "cli/stop_signals.h"
+#include "platform/console.h"
 #include "platform/port_config.h"
 
 int main(int argc, char** argv) {
+  // Arguments and output are UTF-8 (on Windows by the program's code page).
+  const orv::platform::Utf8Console console;
   std::vector<std::string> args(argv, argv + argc);
   orv::cli::Environment env{std::cin, std::cout, std::cerr};
   env.in_is_terminal = ::isatty(STDIN_FILENO) == 1;

@@ -13,6 +13,7 @@
 #include "cli/command.h"
 #include "cli/exit_codes.h"
 #include "firmware/update_packer.h"
+#include "platform/utf8_path.h"
 #include "protocol/parameter_map.h"
 #include "shell/bounded_file.h"
 #include "shell/text_format.h"
@@ -121,16 +122,17 @@ class PackCommand final : public Command {
             : firmware::PackScrambled(*image, scramble_ == "0x20" ? protocol::kControllerType20
                                                                   : protocol::kControllerType21);
     const std::filesystem::path path =
-        std::filesystem::path(output_dir_.empty() ? "." : output_dir_) / name;
+        platform::Utf8Path(output_dir_.empty() ? "." : output_dir_) / platform::Utf8Path(name);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << contents;
     out.close();
     if (!out) {
-      context.env().err << "orventa: pack: cannot write " << path.string() << '\n';
+      context.env().err << "orventa: pack: cannot write " << platform::Utf8String(path) << '\n';
       return kExitFailed;
     }
-    context.env().out << "packed: " << path.string() << " (" << image->bytes.size() << " bytes, "
-                      << (scramble_.empty() ? "plain" : "scrambled for " + scramble_) << ")\n";
+    context.env().out << "packed: " << platform::Utf8String(path) << " (" << image->bytes.size()
+                      << " bytes, " << (scramble_.empty() ? "plain" : "scrambled for " + scramble_)
+                      << ")\n";
     return kExitOk;
   }
 

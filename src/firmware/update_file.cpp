@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/utf8_path.h"
+
 namespace orv::firmware {
 namespace {
 
@@ -119,7 +121,7 @@ UpdateFile::UpdateFile(UpdateState& state, ui::Desktop& desktop, shell::SetupFil
 
 std::string UpdateFile::TempFilePath() const {
   if (start_directory_.empty()) return kTempFileName;
-  return (std::filesystem::path(start_directory_) / kTempFileName).string();
+  return platform::Utf8String(platform::Utf8Path(start_directory_) / kTempFileName);
 }
 
 int UpdateFile::ChooseUpdateFile() {

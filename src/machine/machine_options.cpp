@@ -6,6 +6,7 @@
 
 #include "platform/ftdi_ports.h"
 #include "platform/port_config.h"
+#include "platform/utf8_path.h"
 #include "sim/controller_file.h"
 #include "sim/simulate_option.h"
 
@@ -134,13 +135,14 @@ std::string ReadLines(const MachineArguments& given, MachineOptions* options) {
 std::string ReadStartDirectory(const MachineArguments& given, MachineOptions* options) {
   if (given.start_directory.empty()) return {};
   std::error_code error;
-  if (!std::filesystem::is_directory(given.start_directory, error)) {
+  const std::filesystem::path start = platform::Utf8Path(given.start_directory);
+  if (!std::filesystem::is_directory(start, error)) {
     return "--start-directory: " + given.start_directory + " is no directory";
   }
   // Absolute, so that a command that changes the working directory still
   // finds the setup file.
-  const std::filesystem::path absolute = std::filesystem::absolute(given.start_directory, error);
-  options->start_directory = error ? given.start_directory : absolute.string();
+  const std::filesystem::path absolute = std::filesystem::absolute(start, error);
+  options->start_directory = error ? given.start_directory : platform::Utf8String(absolute);
   return {};
 }
 

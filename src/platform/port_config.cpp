@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/ftdi_ports.h"
+#include "platform/utf8_path.h"
 
 namespace orv::platform {
 namespace {
@@ -32,16 +33,16 @@ std::string Trimmed(const std::string& line) {
 std::string PortConfigPath(const char* xdg_config_home, const char* home) {
   if (Set(xdg_config_home) &&
       (*xdg_config_home == '/' || fs::path(xdg_config_home).is_absolute())) {
-    return (fs::path(xdg_config_home) / kConfigFile).string();
+    return Utf8String(Utf8Path(xdg_config_home) / kConfigFile);
   }
-  if (Set(home)) return (fs::path(home) / ".config" / kConfigFile).string();
+  if (Set(home)) return Utf8String(Utf8Path(home) / ".config" / kConfigFile);
   return {};
 }
 
 bool ReadPortConfig(const std::string& path, std::map<std::string, std::string>* mapping,
                     std::string* error) {
   std::error_code missing;
-  if (!fs::exists(path, missing) && !missing) return true;
+  if (!fs::exists(Utf8Path(path), missing) && !missing) return true;
   std::ifstream in(path);
   if (!in) {
     *error = path + ": " + std::strerror(errno);
@@ -82,7 +83,7 @@ bool ApplyPortConfig(const std::string& path, std::map<std::string, std::string>
 bool WritePortConfig(const std::string& path, const std::map<std::string, std::string>& mapping,
                      std::string* error) {
   std::error_code failure;
-  fs::create_directories(fs::path(path).parent_path(), failure);
+  fs::create_directories(Utf8Path(path).parent_path(), failure);
   if (failure) {
     *error = "cannot make the folder of " + path + ": " + failure.message();
     return false;
@@ -95,14 +96,14 @@ bool WritePortConfig(const std::string& path, const std::map<std::string, std::s
     out.flush();
     if (!out) {
       *error = "cannot write " + temporary;
-      fs::remove(temporary, failure);
+      fs::remove(Utf8Path(temporary), failure);
       return false;
     }
   }
-  fs::rename(temporary, path, failure);
+  fs::rename(Utf8Path(temporary), Utf8Path(path), failure);
   if (failure) {
     *error = "cannot replace " + path + ": " + failure.message();
-    fs::remove(temporary, failure);
+    fs::remove(Utf8Path(temporary), failure);
     return false;
   }
   return true;

@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "platform/port_config.h"
-#include "platform/win32_wide_text.h"
+#include "platform/utf8_path.h"
 
 namespace orv::platform {
 
@@ -11,7 +11,7 @@ namespace orv::platform {
 std::string UserPortConfigPath() {
   const wchar_t* app_data = _wgetenv(L"APPDATA");
   if (app_data == nullptr || *app_data == L'\0') return {};
-  return Narrow((std::filesystem::path(app_data) / L"orventa" / L"ports.conf").wstring());
+  return Utf8String(std::filesystem::path(app_data) / L"orventa" / L"ports.conf");
 }
 
 }  // namespace orv::platform

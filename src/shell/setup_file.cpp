@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/utf8_path.h"
 #include "shell/text_format.h"
 
 namespace orv::shell {
@@ -102,7 +103,7 @@ SetupFile::SetupFile(const std::string& directory, ui::Desktop& desktop)
 
 std::string SetupFile::Path() const {
   if (directory_.empty()) return kSetupFileName;
-  return (std::filesystem::path(directory_) / kSetupFileName).string();
+  return platform::Utf8String(platform::Utf8Path(directory_) / kSetupFileName);
 }
 
 std::string SetupFile::LoadPortName(bool parallel_reachable, std::string_view missing_file_port) {
@@ -179,8 +180,8 @@ int SetupFile::StoreMotorData(int poles, float gear_ratio) {
   // shorter ratio does not leave the tail of a longer one behind.
   std::error_code error;
   const auto end = static_cast<std::uintmax_t>(kPoleCountOffset) + bytes.size();
-  if (std::filesystem::file_size(Path(), error) > end && !error) {
-    std::filesystem::resize_file(Path(), end, error);
+  if (std::filesystem::file_size(platform::Utf8Path(Path()), error) > end && !error) {
+    std::filesystem::resize_file(platform::Utf8Path(Path()), end, error);
   }
   return 0;
 }

@@ -108,16 +108,21 @@ TEST(FileChooser, OpensWithTitleAndFilterAndReturnsNothingWhenCancelled) {
   EXPECT_EQ(watcher.boxes()[0].file_types, (std::vector<std::string>{"*.upd"}));
 }
 
+// In UTF-8, whatever letters its name holds.
 TEST(FileChooser, ReturnsTheChosenPath) {
-  testing::TempDir dir;
-  const std::string file = dir.File("motor.upd");
-  testing::WriteBytes(file, "0000:00\n");
-  Win32Desktop desktop;
-  MessageBoxWatcher watcher([&] { return RunningWindows(desktop); });
-  watcher.QueueFileName(file);
-  const std::optional<std::string> chosen = desktop.ChooseFile("Open a File", "*.upd");
-  ASSERT_TRUE(chosen.has_value());
-  EXPECT_EQ(testing::ReadBytes(*chosen), "0000:00\n");
+  for (const char* name : {"motor.upd", "Über Motor.upd"}) {
+    SCOPED_TRACE(name);
+    testing::TempDir dir;
+    const std::string file = dir.File(name);
+    testing::WriteBytes(file, "0000:00\n");
+    Win32Desktop desktop;
+    MessageBoxWatcher watcher([&] { return RunningWindows(desktop); });
+    watcher.QueueFileName(file);
+    const std::optional<std::string> chosen = desktop.ChooseFile("Open a File", "*.upd");
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, file);
+    EXPECT_EQ(testing::ReadBytes(*chosen), "0000:00\n");
+  }
 }
 
 TEST(KeepPainting, PaintsAndDropsInputAndCloseButKeepsOtherMessages) {

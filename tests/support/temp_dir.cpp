@@ -17,7 +17,7 @@ TempDir::TempDir() {
     const std::filesystem::path candidate = base / ("orventa-test-" + std::to_string(names()));
     std::error_code error;
     if (std::filesystem::create_directory(candidate, error)) {
-      path_ = candidate.string();
+      path_ = platform::Utf8String(candidate);
       return;
     }
   }
@@ -26,18 +26,18 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code error;
-  std::filesystem::remove_all(path_, error);
+  std::filesystem::remove_all(platform::Utf8Path(path_), error);
 }
 
 std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::Utf8Path(path), std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(platform::Utf8Path(path), std::ios::binary | std::ios::trunc);
   out << bytes;
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/utf8_path.h"
+
 namespace orv::testing {
 
 class TempDir {
@@ -15,9 +17,10 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
-  // `name` in the directory, joined with the system's separator.
+  // `name` in the directory, joined with the system's separator (UTF-8,
+  // as every path in the program).
   std::string File(const std::string& name) const {
-    return (std::filesystem::path(path_) / name).string();
+    return platform::Utf8String(platform::Utf8Path(path_) / platform::Utf8Path(name));
   }
 
  private:
