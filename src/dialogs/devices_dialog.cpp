@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ftdi_ports.h"
 #include "platform/port_config.h"
 #include "resources/control_ids.h"
 #include "resources/devices_dialog.h"
@@ -20,6 +21,15 @@ constexpr const char* kCannotList = "The serial devices cannot be listed on this
 constexpr const char* kNoConfigFolder =
     "There is no folder for the device mapping: set HOME or XDG_CONFIG_HOME (APPDATA on "
     "Windows).";
+
+// Longer than any device path a system makes.
+constexpr std::size_t kTypedDeviceChars = 4096;
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
 
 std::string ComName(int index) {
   return "COM" + std::to_string(index + 1);
@@ -113,13 +123,26 @@ void DevicesDialog::OnCommand(ui::Window& window, int id) {
 
 void DevicesDialog::Save(ui::Window& window) {
   std::map<std::string, std::string> mapping;
+  std::string error;
   for (int n = 0; n < kComNames; ++n) {
-    const int chosen = window.ComboSelection(kDeviceCom1Combo + n);
+    const int combo = kDeviceCom1Combo + n;
+    const int chosen = window.ComboSelection(combo);
     if (chosen > 0 && chosen < static_cast<int>(choices_.size())) {
       mapping[ComName(n)] = choices_[static_cast<std::size_t>(chosen)];
+      continue;
     }
+    if (chosen != ui::kNoSelection) continue;
+    // Typed rather than picked: kept as typed if --port-device would take it.
+    const std::string typed = Trimmed(window.ItemText(combo, kTypedDeviceChars));
+    if (typed.empty() || typed == kStandardPort) continue;
+    std::map<std::string, std::string> paths;
+    std::map<std::string, platform::FtdiSelector> chips;
+    if (!platform::ParsePortDevice(ComName(n) + "=" + typed, &paths, &chips, &error)) {
+      shell_.Message(nullptr, "Devices not saved:\n" + error, kErrorCaption);
+      return;
+    }
+    mapping[ComName(n)] = typed;
   }
-  std::string error;
   if (!platform::WritePortConfig(setup_.config_path, mapping, &error)) {
     shell_.Message(nullptr, "Devices not saved:\n" + error, kErrorCaption);
     return;

@@ -36,6 +36,9 @@ class DevicesDialog final : public ui::DialogHandler {
   // unplugged cable, "ftdi:SERIAL"), kept as it is; the mapping's choice
   // selected.
   void OnInit(ui::Window& window) override;
+  // Save keeps what is picked in each box, or what is typed there as
+  // --port-device takes it (a blank box: the standard port); a typed entry
+  // it would refuse is named in a box and nothing is saved.
   void OnCommand(ui::Window& window, int id) override;
 
  private:

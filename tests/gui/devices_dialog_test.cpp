@@ -83,6 +83,47 @@ class DevicesDialogTest : public QObject {
     QVERIFY(file.readAll().endsWith(
         "\nCOM2=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\n"));
   }
+
+  // A device typed into a box is kept as typed; one that cannot be a
+  // device is named and nothing is saved until it is mended.
+  void aTypedDeviceIsSavedAndABadOneRefused() {
+    QTemporaryDir config;
+    const QString path = config.filePath("orventa/ports.conf");
+    testing::AppRig rig("COM1", {path.toStdString(), Devices});
+    QtWindow& main = rig.Open();
+
+    QStringList refusals;
+    bool saved = false;
+    testing::ModalScript script(rig.desktop(), kDevicesDialogTemplate, [&](QtWindow& dialog) {
+      auto* com3 = testing::Widget<QComboBox>(dialog, kDeviceCom1Combo + 2);
+      auto* com4 = testing::Widget<QComboBox>(dialog, kDeviceCom1Combo + 3);
+      com3->lineEdit()->selectAll();
+      QTest::keyClicks(com3->lineEdit(), "/dev/ttyACM0");
+      com4->lineEdit()->selectAll();
+      QTest::keyClicks(com4->lineEdit(), "ttyUSB3");
+      {
+        testing::BoxWatcher watcher;
+        testing::Click(dialog, kDevicesSaveButton);
+        QVERIFY(watcher.box().seen);
+        refusals << watcher.box().caption << watcher.box().text;
+      }
+      QVERIFY(!dialog.ended());
+      com4->lineEdit()->selectAll();
+      QTest::keyClicks(com4->lineEdit(), " ftdi:A50285BI ");
+      testing::Click(dialog, kDevicesSaveButton);
+      saved = dialog.ended();
+    });
+    main.menu_action(kDevicesItem)->trigger();
+    QVERIFY(script.ran());
+    QCOMPARE(refusals, (QStringList{"Error",
+                                    "Devices not saved:\nthe device of COM4 must be an "
+                                    "absolute path"}));
+    QVERIFY(saved);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll().endsWith("\nCOM3=/dev/ttyACM0\nCOM4=ftdi:A50285BI\n"),
+             qPrintable(path));
+  }
 };
 
 }  // namespace orv::gui
