@@ -88,6 +88,16 @@ void LogFileDialog::Reset(ui::Window& window) {
   for (const Counter& counter : kCounters) window.SetItemText(counter.field, " 0");
 }
 
+void LogFileDialog::FollowInMainForm(int field, int value) {
+  // The main window keeps the counters of its Read in hidden fields of the
+  // same ids, and its Write sends them: after a clear here that would put
+  // the old counts back. While it shows a model memory they are disabled
+  // and blank, and stay so.
+  ui::Window* main = shell_.main_window();
+  if (main == nullptr || !main->IsItemEnabled(field)) return;
+  main->SetItemText(field, shell::FormatInt("%2d", value & 0xFF));
+}
+
 void LogFileDialog::Write(ui::Window& window) {
   protocol::SetupProtocol& protocol = protocol_;
   const settings::FormState& form = form_;
@@ -101,6 +111,7 @@ void LogFileDialog::Write(ui::Window& window) {
       ShowSecondWritingError(shell_);
       return;
     }
+    FollowInMainForm(kCounters[i].field, value);
   }
   if (form.ControllerType() == protocol::kControllerType40) {
     for (int cell : kErasedCells) {

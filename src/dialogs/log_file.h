@@ -1,5 +1,7 @@
 // The Log File dialog (template 1226): shows the controller's cut-off
-// counters, resets the shown values and writes them back.
+// counters, resets the shown values and writes them back. Each counter
+// written also goes into the main window's form, whose Write would
+// otherwise send the counters of its own Read again.
 #pragma once
 
 #include "protocol/setup_protocol.h"
@@ -26,6 +28,7 @@ class LogFileDialog final : public ui::DialogHandler {
   void Read(ui::Window& window);
   void Reset(ui::Window& window);
   void Write(ui::Window& window);
+  void FollowInMainForm(int field, int value);
 
   shell::Shell& shell_;
   protocol::SetupProtocol& protocol_;

@@ -4,6 +4,7 @@
 
 #include "dialogs/dialog_rig.h"
 #include "resources/control_ids.h"
+#include "support/rig.h"
 
 namespace orv {
 namespace {
@@ -131,6 +132,42 @@ TEST(LogFile, FailedWriteStopsWithTheSecondWritingError) {
             (Lines{"box Error!|writing error!", "box Error!|writing error!"}));
   EXPECT_EQ(rig.Cell(23), 0);  // written before the failure
   EXPECT_EQ(rig.Cell(25), 5);
+}
+
+// The main window's form holds the counters of its Read; a clear in the
+// dialog is what the user wants kept, so the form follows what the dialog
+// wrote, and the main Write sends that (after a failed dialog Write: what
+// reached the controller).
+TEST(LogFile, TheMainFormFollowsTheCountersTheDialogWrote) {
+  for (const int failing_cell : {0, 24}) {
+    SCOPED_TRACE(failing_cell);
+    testing::RigOptions options;
+    options.model = Counters(3, 4, 5, 6);
+    testing::Rig rig(options);
+    rig.OpenMainWindow();
+    ASSERT_TRUE(rig.main().Click(kReadButton));
+    rig.desktop().QueueDialogScript(kLogDialogTemplate, [&](ui::HeadlessWindow& window) {
+      window.Click(kLogReadButton);
+      window.Click(kLogResetButton);
+      rig.controller().faults().failing_write_cell = failing_cell;
+      window.Click(kLogWriteButton);
+      rig.controller().faults().failing_write_cell = 0;
+      window.Click(kLogDoneButton);
+    });
+    ASSERT_TRUE(rig.main().ChooseMenu(kLogFileItem));
+    rig.controller().ClearLog();
+    ASSERT_TRUE(rig.main().Click(kWriteButton));
+    const Lines all = CellTraffic(rig.controller());
+    Lines counters;
+    for (const std::string& write : all) {
+      for (const char* cell : {"W23=", "W24=", "W25=", "W34="}) {
+        if (write.starts_with(cell)) counters.push_back(write);
+      }
+    }
+    const Lines expected = failing_cell == 0 ? Lines{"W23=0", "W24=0", "W25=0", "W34=0"}
+                                             : Lines{"W23=0", "W24=4", "W25=5", "W34=6"};
+    EXPECT_EQ(counters, expected);
+  }
 }
 
 }  // namespace
