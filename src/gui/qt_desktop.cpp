@@ -43,7 +43,10 @@ void QtDesktop::DetailedMessageBox(ui::Window* owner, std::string_view text,
 ui::Answer QtDesktop::ShowBox(ui::Window* owner, std::string_view text, std::string_view caption,
                               ui::Buttons buttons, std::string_view detail) {
   const bool with_cancel = buttons == ui::Buttons::kOkCancel;
-  QMessageBox box(QMessageBox::NoIcon, ToQt(caption), ToQt(text),
+  // Qt gives the window system the program's name for an empty title; a
+  // blank one shows as nothing, as a box without a caption should.
+  const QString title = caption.empty() ? QStringLiteral(" ") : ToQt(caption);
+  QMessageBox box(QMessageBox::NoIcon, title, ToQt(text),
                   with_cancel ? (QMessageBox::Ok | QMessageBox::Cancel) : QMessageBox::Ok,
                   WidgetOf(owner));
   // Our texts are plain text, whatever they look like.

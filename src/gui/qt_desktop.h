@@ -3,7 +3,8 @@
 // - MessageBox: a QMessageBox with the caption and the plain text as given,
 //   OK or OK/Cancel, owned by the given window or by none; modal to the
 //   whole program, so no window takes a command while it is up; wide enough
-//   for a title bar to show the whole caption.
+//   for a title bar to show the whole caption; an empty caption is a blank
+//   title (not the program's name, Qt's fallback).
 // - MessageBox, ChooseFile and RunModal wait for the user: a busy cursor of
 //   the command that calls them is put aside meanwhile.
 // - ChooseFile, ChooseSaveFile: the file-open and file-save dialogs with the

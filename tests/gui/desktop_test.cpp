@@ -96,6 +96,21 @@ class DesktopTest : public QObject {
         qPrintable(QString::number(watcher.box().width)));
   }
 
+  // A box without a caption has a blank title bar, not the program's name.
+  void messageBoxWithoutACaptionShowsNoTitle() {
+    QtDesktop desktop;
+    {
+      BoxWatcher watcher;
+      desktop.MessageBox(nullptr, "Read/write error!", "", ui::Buttons::kOk);
+      QVERIFY(watcher.box().seen);
+      QVERIFY(!watcher.box().window_title.isEmpty());
+      QCOMPARE(watcher.box().window_title.trimmed(), QString());
+    }
+    BoxWatcher watcher;
+    desktop.DetailedMessageBox(nullptr, "no connection!", "ERROR!", "why");
+    QCOMPARE(watcher.box().window_title, QString("ERROR!"));
+  }
+
   void escapeAnswersCancelOrOk() {
     QtDesktop desktop;
     for (ui::Buttons buttons : {ui::Buttons::kOk, ui::Buttons::kOkCancel}) {

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 #include <string>
@@ -50,6 +51,9 @@ class RecordingHandler final : public ui::DialogHandler {
 struct SeenBox {
   bool seen = false;
   QString caption;
+  // The title the window system is given (Qt puts the program's name in
+  // place of an empty one).
+  QString window_title;
   QString text;
   QString informative;  // the detail under the text
   QPixmap picture;      // the box as it was drawn
@@ -93,6 +97,7 @@ class BoxWatcher {
       box_.seen = true;
       --WaitingBoxWatchers();
       box_.caption = message->windowTitle();
+      if (message->windowHandle() != nullptr) box_.window_title = message->windowHandle()->title();
       box_.text = message->text();
       box_.informative = message->informativeText();
       box_.picture = message->grab();
