@@ -81,6 +81,16 @@ class PackCommand final : public Command {
     }
     if (!base_.empty() && !ParseVersion(base_)) return "pack: --base: 1 to 4 hex digits";
     if (!std::ifstream(image_, std::ios::binary)) return "pack: " + image_ + ": cannot be read";
+    if (!output_dir_.empty()) {
+      std::error_code error;
+      const std::filesystem::file_status status = std::filesystem::status(output_dir_, error);
+      if (!std::filesystem::exists(status)) {
+        return "pack: --output-dir: " + output_dir_ + " does not exist";
+      }
+      if (!std::filesystem::is_directory(status)) {
+        return "pack: --output-dir: " + output_dir_ + " is not a folder";
+      }
+    }
     return {};
   }
   int Run(Context& context) override {

@@ -76,5 +76,22 @@ TEST(PackCommand, RefusesWhatNoUpdateCouldLoad) {
   EXPECT_FALSE(std::filesystem::exists(rig.dir().File("V2105.upd")));
 }
 
+TEST(PackCommand, AnOutputFolderThatIsNoneIsNamed) {
+  CliRig rig;
+  const std::string image = rig.WriteFile("firmware.bin", Image(16));
+  const std::string missing = rig.dir().File("no such folder");
+  const std::string file = rig.WriteFile("a file", "");
+  const std::pair<std::string, std::string> cases[] = {
+      {missing, "pack: --output-dir: " + missing + " does not exist\n"},
+      {file, "pack: --output-dir: " + file + " is not a folder\n"},
+  };
+  for (const auto& [dir, message] : cases) {
+    const CliResult result = rig.Run({"pack", image, "--version", "2105", "--output-dir", dir});
+    EXPECT_EQ(result.exit_code, cli::kExitUsage);
+    EXPECT_TRUE(result.err.ends_with(message)) << result.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
 }  // namespace
 }  // namespace orv
