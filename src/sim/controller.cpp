@@ -9,7 +9,8 @@ constexpr std::uint8_t kWriteCommand = 0x56;  // 'V'
 
 }  // namespace
 
-Controller::Controller(ControllerModel model) : model_(std::move(model)), avr_(model_.avr) {
+Controller::Controller(ControllerModel model)
+    : model_(std::move(model)), faults_(model_.faults), avr_(model_.avr) {
   mode_ = model_.setup_mode_at_start ? Mode::kSetup : Mode::kRunning;
   lines_.reset_released = true;
 }

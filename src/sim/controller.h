@@ -36,29 +36,6 @@ inline constexpr std::uint8_t kHandshakeAnswer = 0x4F;
 
 inline constexpr int kCellCount = 256;
 
-struct ControllerModel {
-  std::string name;
-  std::array<std::uint8_t, kCellCount> cells{};  // erased EEPROM is 0xFF
-  bool setup_mode_at_start = false;
-  std::uint64_t boot_time_ns = 200'000'000;
-  std::uint64_t eeprom_write_ns = 8'500'000;
-  // Bytes more than this apart restart the command decoder.
-  std::uint64_t command_timeout_ns = 100'000'000;
-  // The chip's serial programming side while reset holds it.
-  AvrModel avr;
-
-  ControllerModel() { cells.fill(0xFF); }
-};
-
-// What the controller decoded, in order.
-struct DecodedCommand {
-  enum class Kind { kHandshake, kRead, kWrite };
-  Kind kind = Kind::kHandshake;
-  int cell = 0;
-  int value = 0;
-  bool operator==(const DecodedCommand&) const = default;
-};
-
 struct Faults {
   // The adapter's loop-back does not answer: DSR stays off.
   bool no_adapter = false;
@@ -87,6 +64,31 @@ struct Faults {
     std::uint8_t value = 0;
   };
   std::optional<LeakyCell> leaky_cell;
+};
+
+struct ControllerModel {
+  std::string name;
+  std::array<std::uint8_t, kCellCount> cells{};  // erased EEPROM is 0xFF
+  bool setup_mode_at_start = false;
+  std::uint64_t boot_time_ns = 200'000'000;
+  std::uint64_t eeprom_write_ns = 8'500'000;
+  // Bytes more than this apart restart the command decoder.
+  std::uint64_t command_timeout_ns = 100'000'000;
+  // The chip's serial programming side while reset holds it.
+  AvrModel avr;
+  // What goes wrong from the start (a controller file's "faults").
+  Faults faults;
+
+  ControllerModel() { cells.fill(0xFF); }
+};
+
+// What the controller decoded, in order.
+struct DecodedCommand {
+  enum class Kind { kHandshake, kRead, kWrite };
+  Kind kind = Kind::kHandshake;
+  int cell = 0;
+  int value = 0;
+  bool operator==(const DecodedCommand&) const = default;
 };
 
 // Levels the PC drives. `reset_released` true lets the controller run.

@@ -88,6 +88,43 @@ bool ParseAvr(const json& avr, AvrModel* model, std::string* error) {
   return true;
 }
 
+// The optional "faults" object: what goes wrong, so that a user can see
+// each failure message on the emulator.
+bool ParseFaults(const json& faults, Faults* model, std::string* error) {
+  if (!faults.is_object()) {
+    *error = "\"faults\" must be an object";
+    return false;
+  }
+  for (const auto& [key, value] : faults.items()) {
+    if (key == "no_adapter" || key == "echo_device") {
+      if (!value.is_boolean()) {
+        *error = "faults \"" + key + "\": must be true or false";
+        return false;
+      }
+      (key == "no_adapter" ? model->no_adapter : model->echo_device) = value.get<bool>();
+    } else if (key == "data_stuck_at") {
+      const std::optional<long> level = NumberOf(value);
+      if (!level || (*level != 0 && *level != 1)) {
+        *error = "faults \"data_stuck_at\": must be 0 or 1";
+        return false;
+      }
+      model->data_stuck_at = static_cast<int>(*level);
+    } else if (key == "failing_write_cell") {
+      const std::optional<long> cell = NumberOf(value);
+      if (!cell || *cell < 0 || *cell >= kCellCount) {
+        *error = "faults \"failing_write_cell\": no cell address 0..255";
+        return false;
+      }
+      model->failing_write_cell = static_cast<int>(*cell);
+    } else {
+      *error = "faults \"" + key +
+               "\": not a fault (no_adapter, data_stuck_at, echo_device, failing_write_cell)";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<ControllerModel> ParseControllerFile(const std::string& text, std::string* error) {
@@ -140,6 +177,9 @@ std::optional<ControllerModel> ParseControllerFile(const std::string& text, std:
     model.command_timeout_ns = static_cast<std::uint64_t>(*ms) * 1'000'000;
   }
   if (root.contains("avr") && !ParseAvr(root["avr"], &model.avr, error)) return std::nullopt;
+  if (root.contains("faults") && !ParseFaults(root["faults"], &model.faults, error)) {
+    return std::nullopt;
+  }
   return model;
 }
 

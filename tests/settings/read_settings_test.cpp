@@ -195,11 +195,18 @@ TEST(ReadSettings, FullReadOfEachReadyController) {
 }
 
 TEST(ReadSettings, EveryReadyControllerFileReadsOrIsRefused) {
-  const std::map<std::string, std::string> refusals = {
-      {"type40.json", "PC-Program not suitable,\nPlease download the compatible software !"},
-      {"refused_not_set_up.json", "Available after setup with RC!"},
-      {"refused_version_erased.json", "Available after setup with RC!"},
-      {"refused_newer_program.json", "Please download the latest version of this software!"},
+  const auto refused = [](const char* text) { return Box{"Error", text, kMainOwner}; };
+  const std::map<std::string, Box> refusals = {
+      {"type40.json",
+       refused("PC-Program not suitable,\nPlease download the compatible software !")},
+      {"refused_not_set_up.json", refused("Available after setup with RC!")},
+      {"refused_version_erased.json", refused("Available after setup with RC!")},
+      {"refused_newer_program.json",
+       refused("Please download the latest version of this software!")},
+      // The failures a user can try on the emulator.
+      {"fault_no_adaptor.json", {"Error", "No Adaptor found at COM1\n", 0}},
+      {"fault_no_answer.json", {"ERROR!", "no connection!", 0}},
+      {"fault_not_supported.json", {"ERROR!", "device not supported!", 0}},
   };
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(ORVENTA_SOURCE_DIR) +
@@ -217,10 +224,17 @@ TEST(ReadSettings, EveryReadyControllerFileReadsOrIsRefused) {
       EXPECT_EQ(ReadCells(s.controller()).size(), 29u + (s.form().option_byte & 0x40 ? 1 : 0) +
                                                       (s.form().option_byte & 0x20 ? 1 : 0));
     } else {
-      EXPECT_EQ(Boxes(s.rig.desktop()), (std::vector<Box>{{"Error", refusal->second, kMainOwner}}));
+      EXPECT_EQ(Boxes(s.rig.desktop()), std::vector<Box>{refusal->second});
     }
   }
-  EXPECT_EQ(files, 11);
+  EXPECT_EQ(files, 15);
+}
+
+TEST(WriteSettings, TheReadyWritingErrorControllerRefusesTheWrite) {
+  SettingsRig s("fault_writing_error.json");
+  s.ReadMainAndForget();
+  ASSERT_TRUE(s.main().Click(kWriteButton));
+  EXPECT_EQ(Boxes(s.rig.desktop()), (std::vector<Box>{{"Error!", "writing error!", 0}}));
 }
 
 TEST(ReadSettings, FirstReadRestartsTheControllerThenReadsWithoutRestart) {
