@@ -1,5 +1,7 @@
 #include "protocol/setup_protocol.h"
 
+#include "protocol/handshake_failure.h"
+
 namespace orv::protocol {
 namespace {
 
@@ -35,27 +37,27 @@ void SetupProtocol::RestartFirmware() {
 }
 
 int SetupProtocol::ConnectSetup() {
-  const int first = Handshake();
+  HandshakeSeen seen;
+  seen.first = Handshake();
   shell_.SetStatusField(" ");
   shell_.RepaintCurrent();
-  if (first != kHandshakeAnswer) {
+  if (seen.first != kHandshakeAnswer) {
     if (link_.DetectAdapter() != 0) {
       shell_.ShowErrorText(nullptr);
       shell_.ClearStatusField();
       return 1;
     }
     RestartFirmware();
+    seen.restarted = true;
   }
-  const int answer = Handshake();
-  if (answer == kHandshakeRequest) {
-    shell_.Message(nullptr, "device not supported!", "ERROR!");
-    return 1;
-  }
-  if (answer != kHandshakeAnswer) {
-    shell_.Message(nullptr, "no connection!", "ERROR!");
-    return 1;
-  }
-  return 0;
+  seen.answer = Handshake();
+  if (seen.answer == kHandshakeAnswer) return 0;
+  // The failure text with why, as a port failure shows it.
+  shell_.SetErrorText(seen.answer == kHandshakeRequest ? "device not supported!"
+                                                       : "no connection!");
+  shell_.SetErrorDetail(HandshakeFailure(link_.state(), seen));
+  shell_.ShowErrorText(nullptr, "ERROR!");
+  return 1;
 }
 
 int SetupProtocol::ReadCell(int address) {

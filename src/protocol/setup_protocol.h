@@ -21,7 +21,9 @@ class SetupProtocol {
  public:
   SetupProtocol(link::Link& link, shell::Shell& shell) : link_(link), shell_(shell) {}
 
-  // 0 when the controller answers the handshake; 1 with its message shown.
+  // 0 when the controller answers the handshake; 1 with its message shown,
+  // and for "no connection!" and "device not supported!" why, as
+  // HandshakeFailure (handshake_failure.h) says, beside it.
   int ConnectSetup();
   // The cell's value, also left in RxValue. Cannot fail.
   int ReadCell(int address);

@@ -52,8 +52,8 @@ void Shell::ReportFailure() {
   }
 }
 
-void Shell::ShowErrorText(ui::Window* owner) {
-  desktop_.DetailedMessageBox(owner, state_.error_text, "Error", state_.error_detail);
+void Shell::ShowErrorText(ui::Window* owner, std::string_view caption) {
+  desktop_.DetailedMessageBox(owner, state_.error_text, caption, state_.error_detail);
 }
 
 void Shell::SetStatusField(std::string_view text) {

@@ -51,8 +51,8 @@ class Shell {
   // Shows ErrorText in a box owned by the main window; leaves the
   // StatusField blank and disabled.
   void ReportFailure();
-  // Shows ErrorText, with its detail, in a box with the caption "Error".
-  void ShowErrorText(ui::Window* owner);
+  // Shows ErrorText, with its detail, in a box with the caption given.
+  void ShowErrorText(ui::Window* owner, std::string_view caption = "Error");
 
   // The StatusField of the CurrentWindow: text, enabled state, repaint.
   void SetStatusField(std::string_view text);

@@ -10,6 +10,7 @@
 #include "gui/qt_window.h"
 #include "gui_test_support.h"
 #include "platform/posix_serial_ports.h"
+#include "ready_controller_rig.h"
 #include "resources/control_ids.h"
 #include "resources/main_window.h"
 #include "sim/sim_clock.h"
@@ -52,6 +53,22 @@ class PortFailureTest : public QObject {
     const QString shots = qEnvironmentVariable("ORVENTA_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {
       QVERIFY(watcher.box().picture.save(QDir(shots).filePath(QStringLiteral("port-failure.png"))));
+    }
+  }
+
+  // A controller that does not answer: "no connection!" says what the
+  // adapter saw, under the message as a port failure does.
+  void noConnectionSaysWhatTheLinkSaw() {
+    testing::ReadyControllerRig rig("fault_no_answer.json");
+    QtWindow& main = rig.Open();
+    BoxWatcher watcher;
+    testing::Click(main, res::kReadButton);
+    QVERIFY(watcher.box().seen);
+    QCOMPARE(watcher.box().caption, QString("ERROR!"));
+    QCOMPARE(watcher.box().text, QString("no connection!"));
+    for (const char* said : {"COM1", "DSR follows DTR", "stayed low"}) {
+      QVERIFY2(watcher.box().informative.contains(QString::fromLatin1(said)),
+               qPrintable(watcher.box().informative));
     }
   }
 };

@@ -99,32 +99,88 @@ TEST(ConnectSetup, ControllerInSetupModeIsNotRestarted) {
 
 struct RefusalCase {
   const char* name;
-  bool echo;
-  std::optional<int> stuck_at;
+  sim::Faults faults;
+  // Connected once before the faults start: no restart then.
+  bool connected_before;
   const char* text;
+  // What the box's detail says of what the link saw.
+  std::vector<std::string> detail;
+  int resets;
 };
+
+sim::Faults EchoDevice() {
+  sim::Faults faults;
+  faults.echo_device = true;
+  return faults;
+}
+sim::Faults StuckAt(int level) {
+  sim::Faults faults;
+  faults.data_stuck_at = level;
+  return faults;
+}
+sim::Faults WrongAnswer(std::uint8_t answer) {
+  sim::Faults faults;
+  faults.wrong_handshake = sim::Faults::WrongHandshake{1, answer};
+  return faults;
+}
+// The first handshake's answer comes, the second's is lost.
+sim::Faults SecondAnswerLost() {
+  sim::Faults faults;
+  faults.scripted_replies = {0x4F, 0x00, 0x12};
+  return faults;
+}
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ConnectRefused : public ::testing::TestWithParam<RefusalCase> {};
 
-TEST_P(ConnectRefused, ShowsOneBoxAndFails) {
-  const RefusalCase c = GetParam();
+TEST_P(ConnectRefused, ShowsOneBoxWithWhatTheLinkSawAndFails) {
+  const RefusalCase& c = GetParam();
   ProtocolRig f;
-  f.rig.controller().faults().echo_device = c.echo;
-  f.rig.controller().faults().data_stuck_at = c.stuck_at;
+  if (c.connected_before) {
+    ASSERT_EQ(f.protocol().ConnectSetup(), 0);
+  }
+  f.rig.controller().faults() = c.faults;
   EXPECT_EQ(f.protocol().ConnectSetup(), 1);
   ASSERT_EQ(f.boxes().size(), 1u);
   EXPECT_EQ(f.boxes()[0].text, c.text);
   EXPECT_EQ(f.boxes()[0].caption, "ERROR!");
   EXPECT_EQ(f.boxes()[0].owner, 0);
-  EXPECT_EQ(f.rig.controller().resets(), 1);  // one restart, no retries
+  for (const std::string& said : c.detail) {
+    EXPECT_NE(f.boxes()[0].detail.find(said), std::string::npos)
+        << "\"" << said << "\" in: " << f.boxes()[0].detail;
+  }
+  EXPECT_EQ(f.rig.controller().resets(), c.resets);  // one restart at most, no retries
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ConnectRefused,
-                         ::testing::Values(RefusalCase{"Echo", true, std::nullopt,
-                                                       "device not supported!"},
-                                           RefusalCase{"CtsLow", false, 0, "no connection!"},
-                                           RefusalCase{"CtsHigh", false, 1, "no connection!"}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ConnectRefused,
+    ::testing::Values(
+        RefusalCase{
+            "Echo", EchoDevice(), false, "device not supported!", {"COM1", "0xFE", "echoes"}, 1},
+        RefusalCase{"CtsLow",
+                    StuckAt(0),
+                    false,
+                    "no connection!",
+                    {"COM1", "DSR follows DTR", "stayed low", "0x00", "0x4F", "powered"},
+                    1},
+        RefusalCase{"CtsHigh",
+                    StuckAt(1),
+                    false,
+                    "no connection!",
+                    {"COM1", "DSR follows DTR", "stayed high", "0xFF"},
+                    1},
+        RefusalCase{
+            "Garbled", WrongAnswer(0x5A), false, "no connection!", {"COM1", "0x5A", "garbled"}, 1},
+        RefusalCase{"SecondLost",
+                    SecondAnswerLost(),
+                    true,
+                    "no connection!",
+                    {"COM1", "first handshake", "0x12"},
+                    1}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct AdapterFailureCase {
   const char* name;
