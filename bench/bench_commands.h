@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/application.h"
@@ -32,13 +33,16 @@ struct CommandRun {
   std::uint64_t start_ns = 0;  // on `now_ns`, after what only prepares the command
   std::uint64_t end_ns = 0;
   bool ok = false;
+  // The gaps between the bytes of the command's controller commands.
+  link::Link::ByteGaps gaps;
 };
 
 // Runs `command` (an update of `update_bytes`) on `machine`; `now_ns` reads
-// the clock the times are taken on.
+// the clock the times are taken on. `proven` false: no sample is proven
+// through the loop-back (link::EchoCheckedAnswers), to see what that costs.
 template <typename Clock>
 CommandRun RunCommand(Command command, sim::SimulatedMachine& machine, Clock now_ns,
-                      link::LineOptions lines = {}, int update_bytes = 8192) {
+                      link::LineOptions lines = {}, int update_bytes = 8192, bool proven = true) {
   BenchDir dir;
   dir.Write("dediriv.cfg", "COM1");
   ui::HeadlessDesktop desktop;
@@ -56,6 +60,9 @@ CommandRun RunCommand(Command command, sim::SimulatedMachine& machine, Clock now
           ? dir.Write(firmware::UpdateFileName('V', 0x2005, 0x2105),
                       firmware::PackScrambled(PatternImage(update_bytes), 0x21))
           : std::string();
+  std::optional<link::EchoCheckedAnswers> unproven;
+  if (!proven) unproven.emplace(app.state().link);
+  app.link().ClearByteGaps();
   run.start_ns = now_ns();
   switch (command) {
     case Command::kRead: main.Click(res::kReadButton); break;
@@ -66,6 +73,7 @@ CommandRun RunCommand(Command command, sim::SimulatedMachine& machine, Clock now
       break;
   }
   run.end_ns = now_ns();
+  run.gaps = app.link().byte_gaps();
   if (command == Command::kUpdate) {
     run.ok = machine.controller().boot_loader().flash()[static_cast<std::size_t>(update_bytes) -
                                                        1] ==

@@ -12,6 +12,7 @@ constexpr std::uint32_t kPageWriteMs = 20;
 }  // namespace
 
 void BootLoaderCommands::BootSelectPage(int page) {
+  const link::CommandBytes bytes(link_);
   link_.WaitMs(kSelectGapMs);
   link_.SendByte(kBootSelectPageCommand);
   link_.WaitMs(kSelectGapMs);
@@ -20,6 +21,7 @@ void BootLoaderCommands::BootSelectPage(int page) {
 }
 
 int BootLoaderCommands::BootLoadByte(int offset, int data) {
+  const link::CommandBytes bytes(link_);
   link_.WaitMs(kLoadGapMs);
   link_.SendByte(kBootLoadByteCommand);
   link_.WaitMs(kLoadGapMs);
@@ -33,6 +35,7 @@ int BootLoaderCommands::BootLoadByte(int offset, int data) {
 }
 
 int BootLoaderCommands::BootWritePage(int page) {
+  const link::CommandBytes bytes(link_);
   link_.WaitMs(kWriteGapMs);
   link_.WaitMs(kWriteGapMs);
   link_.SendByte(kBootWritePageCommand);

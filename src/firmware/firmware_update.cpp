@@ -1,6 +1,7 @@
 #include "firmware/firmware_update.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "protocol/parameter_map.h"
 #include "shell/text_format.h"
@@ -222,6 +223,11 @@ void FirmwareUpdate::SendRecords(UpdateFiles& files, Progress& progress) {
   bool page_open = false;
   int pages_written = 0;
   ShowInStatus("Updating...", true);
+  // The boot loader echoes every byte it loads and the page it writes: a
+  // stale sample shows as a mismatch and stops the update, so the link
+  // proves none of them (that would make a long update a fifth longer).
+  std::optional<link::EchoCheckedAnswers> echo_checked;
+  echo_checked.emplace(link_.state());
 
   while (update_file_.ReadUpdateLine(files) == 0) {
     ++progress.records_sent;
@@ -271,6 +277,7 @@ void FirmwareUpdate::SendRecords(UpdateFiles& files, Progress& progress) {
     return;
   }
   if (boot_.BootWritePage(current_page) != 0) return ReadWriteError();
+  echo_checked.reset();
 
   shell_.desktop().Beep();
   ShowInStatus("OK", false);

@@ -1,6 +1,7 @@
 #include "link/lean_tty_backend.h"
 
 #include "link/line_call.h"
+#include "link/loop_back_proof.h"
 
 namespace orv::link {
 
@@ -37,7 +38,9 @@ void LeanTtyBackend::Change(Kind line, int level) {
   if (now == level) return;
   const bool pending = want_dtr_ || want_rts_;
   const bool pending_lowers_clock = want_rts_ == 0 && rts_ != 0;
-  if (pending && !(data && pending_lowers_clock)) IssuePending();
+  // One call sets each line once: a second data change goes in a call of
+  // its own.
+  if (pending && !(data && pending_lowers_clock && !want_dtr_)) IssuePending();
   if (!(want_dtr_ || want_rts_)) {
     owed_after_pending_ = 0;
   }
@@ -53,9 +56,20 @@ void LeanTtyBackend::Hold(int units) {
   }
 }
 
+std::uint64_t LeanTtyBackend::SettleNs() const {
+  return settle_from_lag_ && lag_.known() ? lag_.Longest() * 5 / 4 : settle_ns_;
+}
+
+void LeanTtyBackend::WaitForCopy(bool read_first) {
+  const std::optional<std::uint64_t> caught_up =
+      WaitForLoopBack(proof_, clock_, state_, read_first, [this] { ReadStatus(); });
+  if (caught_up) lag_.Add(*caught_up - dtr_changed_ns_);
+}
+
 void LeanTtyBackend::WaitOwed(bool settle) {
   std::uint64_t until = last_call_ns_ + static_cast<std::uint64_t>(owed_units_) * kMinDelayUnitNs;
-  if (settle && settle_from_ns_ + settle_ns_ > until) until = settle_from_ns_ + settle_ns_;
+  const std::uint64_t settle_ns = SettleNs();
+  if (settle && settle_from_ns_ + settle_ns > until) until = settle_from_ns_ + settle_ns;
   const std::uint64_t now = clock_.NowNs();
   if (now < until) clock_.SleepForNs(until - now);
 }
@@ -77,6 +91,10 @@ void LeanTtyBackend::IssuePending() {
   WaitOwed(false);
   const bool dtr_changes = dtr != dtr_;
   const bool rts_changes = rts != rts_;
+  // Every loop-back level is seen before the next change, so that the copy
+  // never skips one (link/loop_back_proof.h).
+  if (dtr_changes && ProvesSamples(state_)) WaitForCopy(false);
+  const std::uint64_t call_start = clock_.NowNs();
   bool ok = true;
   if (dtr_changes && rts_changes) {
     ok = state_.port->SetLines(dtr, rts);
@@ -87,7 +105,14 @@ void LeanTtyBackend::IssuePending() {
   }
   CheckLineCall(ok, state_);
   CallMade();
-  if (rts_changes && rts != 0) settle_from_ns_ = last_call_ns_;
+  if (dtr_changes) {
+    proof_.DataOut(dtr);
+    dtr_changed_ns_ = last_call_ns_;
+  }
+  if (rts_changes && rts != 0) {
+    last_rise_ = CallSpan{call_start, last_call_ns_};
+    settle_from_ns_ = last_call_ns_;
+  }
   dtr_ = dtr;
   rts_ = rts;
   owed_units_ = after;
@@ -106,7 +131,11 @@ void LeanTtyBackend::SetBreak(int released) {
 
 int LeanTtyBackend::Sample() {
   IssuePending();
-  if (Open()) {
+  if (Open() && ProvesSamples(state_)) {
+    WaitOwed(false);
+    WaitForCopy(true);
+    CallMade();
+  } else if (Open()) {
     WaitOwed(true);
     ReadStatus();
     CallMade();
@@ -116,6 +145,13 @@ int LeanTtyBackend::Sample() {
 
 void LeanTtyBackend::ReadStatus() {
   CheckLineCall(state_.port->GetModemStatus(&state_.modem_status), state_);
+  proof_.Seen((state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0);
+}
+
+void LeanTtyBackend::LinesHeldStill() {
+  if (!Open()) return;
+  ReadStatus();
+  proof_.Settled((state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0);
 }
 
 void LeanTtyBackend::Poll() {

@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,6 +57,12 @@ struct LineStep {
   int value = 0;
 };
 
+// When one line call ran, on the TickCounter's fine clock.
+struct CallSpan {
+  std::uint64_t begin_ns = 0;
+  std::uint64_t end_ns = 0;
+};
+
 // Why a line call failed, in words a user can act on: the port, the device
 // and what the system said.
 struct LineFailed {
@@ -75,6 +82,13 @@ class LineBackend {
   // After a flush: the adapter's loop-back of data out (DSR), 1 when on.
   // One status read; a failed read repeats the last status.
   virtual int ReadLoopBack() = 0;
+  // The lines have been still for kLoopBackSettleMs (link/loop_back_proof.h)
+  // on a port whose status is a copy: one status read shows how new it is.
+  virtual void LinesHeldStill() {}
+  // When the call that made the last rising clock so far ran, for the gaps
+  // between the bytes of a command; nullopt when the backend does not know
+  // (the link then takes the whole run's time).
+  virtual std::optional<CallSpan> LastRise() const { return std::nullopt; }
 };
 
 }  // namespace orv::link

@@ -22,10 +22,13 @@ struct UsbSerialFamily {
   // The modem status a read answers is the copy of the chip's last
   // interrupt report (TIOCMGET, GetCommModemStatus).
   bool cached_status;
+  // Some of its chips cannot hold a break: the driver sends a NUL byte at
+  // the lowest rate instead.
+  bool may_fake_break = false;
 };
 
 constexpr std::array kUsbSerialFamilies{
-    UsbSerialFamily{{"ch341-uart", "ch341", "ch341ser", "ch341ser_a64"}, 0x1A86, true},
+    UsbSerialFamily{{"ch341-uart", "ch341", "ch341ser", "ch341ser_a64"}, 0x1A86, true, true},
     UsbSerialFamily{{"pl2303", "ser2pl", "ser2pl64"}, 0x067B, true},
     UsbSerialFamily{{"cdc_acm", "usbser"}, 0, true},
     UsbSerialFamily{{"cp210x", "silabser"}, 0x10C4, false},
@@ -34,6 +37,10 @@ constexpr std::array kUsbSerialFamilies{
     // round trip through the browser all the same.
     UsbSerialFamily{{platform::kBrowserPortDriver}, 0, false},
 };
+
+// The drivers of the mainboard's own UARTs (8250 and 16550 families, on
+// Linux and on Windows): a status read reads the chip's register.
+constexpr std::array<std::string_view, 2> kLiveStatusDrivers{"serial8250", "serial"};
 
 std::string Lowered(std::string_view text) {
   std::string lower(text);
@@ -78,9 +85,15 @@ PortLineMode ChoosePortLineMode(const LineOptions& options, std::string_view dri
   chosen.mode = options.mode != LineMode::kAuto ? options.mode
                 : family != nullptr             ? LineMode::kLeanTty
                                                 : LineMode::kNative;
-  const bool cached = family == nullptr || family->cached_status;  // unknown: assume the worst
-  chosen.status_settle_ns = options.status_settle_ns.value_or(cached ? kCachedStatusSettleNs : 0);
+  bool live = family != nullptr && !family->cached_status;
   const std::string lower = Lowered(driver);
+  for (std::string_view uart : kLiveStatusDrivers) {
+    if (family == nullptr && lower == uart) live = true;
+  }
+  chosen.status_is_copy = !live;  // unknown: assume the worse case
+  chosen.settle_from_lag = chosen.status_is_copy && !options.status_settle_ns;
+  chosen.may_fake_break = family != nullptr && family->may_fake_break;
+  chosen.status_settle_ns = options.status_settle_ns.value_or(live ? 0 : kCachedStatusSettleNs);
   for (std::string_view name : kRtsWithDtrDrivers) chosen.rts_waits_for_dtr |= name == lower;
   return chosen;
 }

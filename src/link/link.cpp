@@ -1,8 +1,13 @@
 #include "link/link.h"
 
+#include <algorithm>
+#include <string>
+
 #include "link/dtr_after_rts_port.h"
 #include "link/ftdi_line_backend.h"
 #include "link/lean_tty_backend.h"
+#include "link/link_unstable.h"
+#include "link/loop_back_proof.h"
 #include "link/parallel_wiring.h"
 
 namespace orv::link {
@@ -150,6 +155,8 @@ int Link::OpenPort() {
   if (chosen.rts_waits_for_dtr) {
     state_.port = std::make_unique<DtrAfterRtsPort>(std::move(state_.port));
   }
+  state_.status_is_copy = chosen.status_is_copy;
+  state_.may_fake_break = chosen.may_fake_break;
   port_backend_ = factory_(state_, *platform_.ticks, chosen);
   return 0;
 }
@@ -168,6 +175,8 @@ int Link::OpenFtdiPort(const platform::FtdiSelector& selector) {
   port_backend_ = std::move(backend);
   state_.port_failure.clear();
   state_.port_open = true;
+  state_.status_is_copy = false;  // each sample is read in step with the clock
+  state_.may_fake_break = false;
   return 0;
 }
 
@@ -175,7 +184,8 @@ std::unique_ptr<LineBackend> Link::MakeBackendFor(LinkState& state, platform::Ti
                                                   const PortLineMode& chosen) {
   switch (chosen.mode) {
     case LineMode::kLeanTty:
-      return std::make_unique<LeanTtyBackend>(state, clock, chosen.status_settle_ns);
+      return std::make_unique<LeanTtyBackend>(state, clock, chosen.status_settle_ns,
+                                              chosen.settle_from_lag);
     case LineMode::kAuto:
     case LineMode::kNative:
       break;
@@ -230,7 +240,10 @@ void Link::WaitMs(std::uint32_t ms) {
   const std::uint32_t deadline = t0 + ms;
   for (;;) {
     const std::uint32_t now = ticks.NowMs();
-    if (now - t0 >= ms) return;
+    if (now - t0 >= ms) {
+      if (ms >= kLoopBackSettleMs && Serial() && state_.status_is_copy) backend().LinesHeldStill();
+      return;
+    }
     if (now - last_host_call_ >= kRepaintIntervalMs) {
       last_host_call_ = now;
       host_.WhileWaiting();
@@ -239,6 +252,24 @@ void Link::WaitMs(std::uint32_t ms) {
     const std::uint32_t repaint = last_host_call_ + kRepaintIntervalMs;
     ticks.SleepUntilTick(repaint - now < deadline - now ? repaint : deadline);
   }
+}
+
+std::string Link::FakedBreak() {
+  if (!Serial() || !state_.port_open || !state_.may_fake_break) return {};
+  SetReset(ResetLine::kActive);
+  backend().Flush();
+  platform::TickCounter& ticks = *platform_.ticks;
+  const std::uint64_t start = ticks.NowNs();
+  SetReset(ResetLine::kReleased);
+  SetReset(ResetLine::kActive);
+  backend().Flush();
+  if (ticks.NowNs() - start < kFakedBreakNs) return {};
+  const std::string device = state_.port->Device();
+  return state_.port_name + (device.empty() ? "" : " (" + device + ")") + ": a CH34x cable (" +
+         state_.port->Driver() +
+         ") that cannot hold a break: its driver sends a NUL byte at the lowest rate instead (the "
+         "kernel logs \"break control not supported\"), so it cannot reset the controller. Use "
+         "another cable (FTDI, CP2102, PL2303).";
 }
 
 void Link::BitDelay(int units) {
@@ -263,6 +294,10 @@ void Link::AppendBitCycle(int bit, std::vector<LineStep>& steps) const {
     constexpr int h = kSerialHoldUnits;
     steps.insert(steps.end(),
                  {{Kind::kDataOut, bit}, {Kind::kHold, h}, {Kind::kClock, 1}, {Kind::kHold, h}});
+    // Where samples are proven, data out that is 1 already goes low first:
+    // the change to 1 before the sample is then always one made after the
+    // rising clock, after the controller's bit shows (link/loop_back_proof.h).
+    if (bit == 1 && ProvesSamples(state_)) steps.push_back({Kind::kDataOut, 0});
     // The detected adapter reads the controller's bit with data out at 1.
     if (state_.adapter_detected) steps.insert(steps.end(), {{Kind::kDataOut, 1}, {Kind::kHold, h}});
     steps.insert(steps.end(),
@@ -284,10 +319,43 @@ void Link::Exchange(int top, int lead_units) {
   if (lead_units > 0) steps_.push_back({Kind::kHold, lead_units});
   for (int bit = top; bit >= 0; --bit) AppendBitCycle((state_.tx_value >> bit) & 1, steps_);
   samples_.clear();
+  const std::uint64_t run_start = platform_.ticks->NowNs();
   backend().Run(steps_, samples_);
+  const std::uint64_t run_end = platform_.ticks->NowNs();
+  CheckByteGap(backend().LastRise().value_or(CallSpan{run_start, run_end}));
   auto rx = static_cast<std::uint32_t>(state_.rx_value);
   for (int sample : samples_) rx = rx * 2 + static_cast<std::uint32_t>(sample);
   state_.rx_value = static_cast<std::int32_t>(rx);
+}
+
+void Link::CheckByteGap(const CallSpan& rise) {
+  if (!in_command_) return;
+  if (previous_rise_) {
+    // The controller took each byte at its last rising clock, somewhere in
+    // the call that made it: the gap is at most this.
+    const std::uint64_t gap = rise.end_ns - previous_rise_->begin_ns;
+    gaps_.longest_ns = std::max(gaps_.longest_ns, gap);
+    gaps_.total_ns += gap;
+    ++gaps_.count;
+    if (gap > kLongestByteGapNs) {
+      throw Unstable(state_, "two bytes of one command came " + std::to_string(gap / 1'000'000) +
+                                 " ms apart, and the controller waits " +
+                                 std::to_string(kLongestByteGapNs / 1'000'000) +
+                                 " ms at most. Try another USB socket, or an FTDI cable in "
+                                 "bit-bang mode.");
+    }
+  }
+  previous_rise_ = rise;
+}
+
+void Link::BeginCommand() {
+  in_command_ = true;
+  previous_rise_.reset();
+}
+
+void Link::EndCommand() {
+  in_command_ = false;
+  previous_rise_.reset();
 }
 
 void Link::ExchangeByte() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,14 @@ class Link {
   // Port. 0 on success, 1 on failure with the text in `error_text`.
   int OpenPort();
   int DetectAdapter();
+  // On an open CH34x cable (LinkState::may_fake_break): clears the break,
+  // sets it and clears it again, which resets the controller, and times
+  // the last clearing. A driver
+  // that fakes the break waits there until its NUL byte is out, some 200
+  // ms; a real break clears in a call or two. The reason, naming the cable,
+  // when the break was faked; "" otherwise, and on any other port.
+  std::string FakedBreak();
+
   // Closes the serial port if it is open and clears PortOpen.
   void ClosePort();
   // Gives the parallel port back to the system until its next access (when
@@ -74,6 +83,22 @@ class Link {
   // One byte of the setup and boot loader framing: TxValue = `byte`, then
   // ExchangeByte. Returns RxValue, the answer to the byte before.
   int SendByte(int byte);
+
+  // The bytes from BeginCommand to EndCommand are one command of the
+  // controller's (use CommandBytes): two of them farther apart than the
+  // controller's decoder waits (kLongestByteGapNs, from the call that made
+  // one's last rising clock to the call that made the next one's) throw
+  // LinkUnstable (link/link_unstable.h) before another byte goes out.
+  void BeginCommand();
+  void EndCommand();
+  // The gaps between the bytes of the commands so far, for the benchmarks.
+  struct ByteGaps {
+    std::uint64_t longest_ns = 0;
+    std::uint64_t total_ns = 0;
+    std::uint64_t count = 0;
+  };
+  const ByteGaps& byte_gaps() const { return gaps_; }
+  void ClearByteGaps() { gaps_ = {}; }
 
   // One poll of the data-in line, as BitDelay and CalibrateDelay count them.
   void Poll();
@@ -108,6 +133,8 @@ class Link {
   // Runs the bit cycles of bits `top`..0 of TxValue and shifts the samples
   // into RxValue; `lead_units` > 0 holds the lines that long first.
   void Exchange(int top, int lead_units);
+  // Within a command: the gap since the byte before, up to `rise`.
+  void CheckByteGap(const CallSpan& rise);
 
   LinkState& state_;
   const platform::Platform& platform_;
@@ -120,6 +147,45 @@ class Link {
   std::vector<int> samples_;
   std::uint32_t last_host_call_ = 0;
   StopSource* stop_ = nullptr;
+  bool in_command_ = false;
+  std::optional<CallSpan> previous_rise_;
+  ByteGaps gaps_;
+};
+
+// A break that takes this long to clear was faked (Link::FakedBreak).
+inline constexpr std::uint64_t kFakedBreakNs = 150'000'000;
+
+// The longest gap the link lets the bytes of one command have: what the
+// controller's command decoder is taken to wait (the emulated controller's
+// default; no document gives the real firmware's figure).
+inline constexpr std::uint64_t kLongestByteGapNs = 100'000'000;
+
+// The bytes sent while it lives are one command (Link::BeginCommand).
+class CommandBytes {
+ public:
+  explicit CommandBytes(Link& link) : link_(link) { link_.BeginCommand(); }
+  ~CommandBytes() { link_.EndCommand(); }
+  CommandBytes(const CommandBytes&) = delete;
+  CommandBytes& operator=(const CommandBytes&) = delete;
+
+ private:
+  Link& link_;
+};
+
+// While it lives, every answer is checked against what was sent (the boot
+// loader's echo): the link proves no sample (LinkState::echo_checked).
+class EchoCheckedAnswers {
+ public:
+  explicit EchoCheckedAnswers(LinkState& state) : state_(state), before_(state.echo_checked) {
+    state_.echo_checked = true;
+  }
+  ~EchoCheckedAnswers() { state_.echo_checked = before_; }
+  EchoCheckedAnswers(const EchoCheckedAnswers&) = delete;
+  EchoCheckedAnswers& operator=(const EchoCheckedAnswers&) = delete;
+
+ private:
+  LinkState& state_;
+  bool before_;
 };
 
 }  // namespace orv::link

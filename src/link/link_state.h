@@ -37,6 +37,17 @@ struct LinkState {
   bool command_cut_off = false;
   // How a serial port's lines are driven; fixed at start-up.
   LineOptions line_options;
+  // The open serial port's modem status is the driver's copy of the chip's
+  // last report (PortLineMode::status_is_copy): each sample is proven
+  // fresh through the adapter's loop-back (link/loop_back_proof.h).
+  bool status_is_copy = false;
+  // The running command compares every answer with what it sent (the boot
+  // loader's echo): a stale sample shows as a mismatch, so no sample is
+  // proven. Set by EchoCheckedAnswers.
+  bool echo_checked = false;
+  // The open serial port is a CH34x cable, some of which cannot hold a
+  // break (PortLineMode::may_fake_break).
+  bool may_fake_break = false;
 };
 
 }  // namespace orv::link

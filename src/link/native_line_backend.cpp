@@ -1,14 +1,39 @@
 #include "link/native_line_backend.h"
 
 #include "link/line_call.h"
+#include "link/loop_back_proof.h"
 #include "link/parallel_wiring.h"
 
 namespace orv::link {
 
 using platform::LineEscape;
 
+LoopBackProof& NativeLineBackend::Proof() {
+  // The link keeps this backend across ports: a port opened anew is not known.
+  if (proof_port_ != state_.port.get()) {
+    proof_port_ = state_.port.get();
+    proof_.Reset();
+    dtr_ = -1;
+  }
+  return proof_;
+}
+
 void NativeLineBackend::Escape(LineEscape escape) {
-  if (state_.port_open && state_.port) CheckLineCall(state_.port->Escape(escape), state_);
+  if (!state_.port_open || !state_.port) return;
+  const bool data = escape == LineEscape::kSetDtr || escape == LineEscape::kClrDtr;
+  const int level = escape == LineEscape::kSetDtr ? 1 : 0;
+  LoopBackProof& proof = Proof();
+  // Every loop-back level is seen before the next change (link/loop_back_proof.h).
+  if (data && level != dtr_ && ProvesSamples(state_)) {
+    WaitForLoopBack(proof, *platform_.ticks, state_, false, [this] { ReadStatus(); });
+  }
+  const std::uint64_t start = platform_.ticks->NowNs();
+  CheckLineCall(state_.port->Escape(escape), state_);
+  if (escape == LineEscape::kSetRts) last_rise_ = CallSpan{start, platform_.ticks->NowNs()};
+  if (data) {
+    proof.DataOut(level);
+    dtr_ = level;
+  }
 }
 
 void NativeLineBackend::SetParallelBit(std::uint32_t mask, bool on) {
@@ -60,7 +85,22 @@ void NativeLineBackend::Poll() {
 void NativeLineBackend::ReadStatus() {
   if (state_.port_open && state_.port) {
     CheckLineCall(state_.port->GetModemStatus(&state_.modem_status), state_);
+    Proof().Seen((state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0);
   }
+}
+
+void NativeLineBackend::LinesHeldStill() {
+  if (!Serial() || !state_.port_open || !state_.port) return;
+  ReadStatus();
+  Proof().Settled((state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0);
+}
+
+int NativeLineBackend::Sample() {
+  if (!Serial() || !state_.port_open || !state_.port || !ProvesSamples(state_)) {
+    return ReadDataIn();
+  }
+  WaitForLoopBack(Proof(), *platform_.ticks, state_, true, [this] { ReadStatus(); });
+  return (state_.modem_status & platform::kModemCts) != 0 ? 1 : 0;
 }
 
 int NativeLineBackend::ReadLoopBack() {
@@ -108,7 +148,7 @@ void NativeLineBackend::Run(std::span<const LineStep> steps, std::vector<int>& s
         Hold(step.value);
         break;
       case LineStep::Kind::kSample:
-        samples.push_back(ReadDataIn());
+        samples.push_back(Sample());
         break;
     }
   }

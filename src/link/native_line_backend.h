@@ -5,6 +5,11 @@
 // a sample is one modem status read (or one 16-bit parallel read); a hold of
 // N units is 5 x N x BitDelayCount polls of data-in, so the delay scales
 // with what one port access costs. Nothing is ever queued.
+//
+// On a port whose status is a copy (USB-serial, when forced native) a sample
+// waits for the loop-back to prove the copy fresh, and each data-out change
+// for the copy to have shown the one before, as the lean backend does
+// (link/loop_back_proof.h).
 #pragma once
 
 #include <span>
@@ -13,6 +18,7 @@
 #include "link/line_backend.h"
 #include "link/link_host.h"
 #include "link/link_state.h"
+#include "link/loop_back_proof.h"
 #include "platform/platform.h"
 
 namespace orv::link {
@@ -26,6 +32,8 @@ class NativeLineBackend final : public LineBackend {
   void Flush() override {}
   void Poll() override;
   int ReadLoopBack() override;
+  std::optional<CallSpan> LastRise() const override { return last_rise_; }
+  void LinesHeldStill() override;
 
   // The parallel data register from ParallelOut, and ParallelIn from the
   // port; without a way to reach the port the host is told.
@@ -39,11 +47,19 @@ class NativeLineBackend final : public LineBackend {
   int ReadDataIn();
   // One modem status read into ModemStatus.
   void ReadStatus();
+  // A sample: on a port whose samples are proven, the status is read until
+  // the copy has caught up with the last data-out change.
+  int Sample();
+  LoopBackProof& Proof();
   void Hold(int units);
 
   LinkState& state_;
   const platform::Platform& platform_;
   LinkHost& host_;
+  LoopBackProof proof_;
+  const platform::SerialPort* proof_port_ = nullptr;
+  int dtr_ = -1;  // DTR as last set on the open port; -1 unknown
+  std::optional<CallSpan> last_rise_;
 };
 
 }  // namespace orv::link

@@ -39,8 +39,9 @@ constexpr OptionInfo kOptions[] = {
     {"--line-backend", "MODE",
      "How a serial port's lines are driven: auto (by its driver), native, lean-tty"},
     {"--status-settle-us", "US",
-     "lean-tty: wait this long after a rising clock before reading data-in (default 2000 on "
-     "CH34x, PL2303 and CDC-ACM cables, else 0)"},
+     "lean-tty: wait this long after a rising clock before reading data-in where the "
+     "adapter's loop-back does not prove it (the update's echoed bytes); default on CH34x, "
+     "PL2303 and CDC-ACM cables 5/4 of the status lag measured (2000 before), else 0"},
     {"--start-directory", "DIR", "Where dediriv.cfg lives (default: the working directory)"},
 };
 

@@ -1,5 +1,6 @@
 #include "protocol/setup_protocol.h"
 
+#include "link/link_unstable.h"
 #include "protocol/handshake_failure.h"
 
 namespace orv::protocol {
@@ -9,6 +10,9 @@ constexpr std::uint32_t kByteGapMs = 5;
 constexpr std::uint32_t kWriteSettleMs = 20;
 constexpr std::uint32_t kResetHoldMs = 100;
 constexpr std::uint32_t kBootWaitMs = 500;
+// A cell read or write the link could not trust is tried this often in all,
+// each time after a restart of the controller.
+constexpr int kCellAttempts = 3;
 
 }  // namespace
 
@@ -55,12 +59,40 @@ int SetupProtocol::ConnectSetup() {
   // The failure text with why, as a port failure shows it.
   shell_.SetErrorText(seen.answer == kHandshakeRequest ? "device not supported!"
                                                        : "no connection!");
-  shell_.SetErrorDetail(HandshakeFailure(link_.state(), seen));
+  // A cable whose break is faked lets the controller fall back into reset
+  // after 0.2 s: it cannot restart it. (Looked at only now: the test resets
+  // the controller, and the command has failed anyway.)
+  const std::string faked_break =
+      seen.answer == kHandshakeRequest ? std::string() : link_.FakedBreak();
+  shell_.SetErrorDetail(faked_break.empty() ? HandshakeFailure(link_.state(), seen)
+                                            : faked_break);
   shell_.ShowErrorText(nullptr, "ERROR!");
   return 1;
 }
 
+template <typename Command>
+int SetupProtocol::Repeatable(Command command) {
+  for (int attempt = 1;; ++attempt) {
+    try {
+      const link::CommandBytes bytes(link_);
+      return command();
+    } catch (const link::LinkUnstable&) {
+      if (attempt == kCellAttempts) throw;
+      // The controller may be inside the command, or have taken its bytes
+      // as another: only a restart puts it back where a command starts.
+      RestartFirmware();
+      if (Handshake() != kHandshakeAnswer) {
+        throw link::Unstable(link_.state(), "the controller did not answer after a restart");
+      }
+    }
+  }
+}
+
 int SetupProtocol::ReadCell(int address) {
+  return Repeatable([&] { return ReadCellOnce(address); });
+}
+
+int SetupProtocol::ReadCellOnce(int address) {
   link_.SendByte(kReadCellCommand);
   link_.WaitMs(kByteGapMs);
   link_.WaitMs(kByteGapMs);
@@ -71,6 +103,10 @@ int SetupProtocol::ReadCell(int address) {
 }
 
 int SetupProtocol::WriteCellSilent(int address, int value) {
+  return Repeatable([&] { return WriteCellOnce(address, value); });
+}
+
+int SetupProtocol::WriteCellOnce(int address, int value) {
   const int v = value & 0xFF;
   link_.WaitMs(kByteGapMs);
   link_.SendByte(kWriteCellCommand);

@@ -25,10 +25,13 @@ class SetupProtocol {
   // and for "no connection!" and "device not supported!" why, as
   // HandshakeFailure (handshake_failure.h) says, beside it.
   int ConnectSetup();
-  // The cell's value, also left in RxValue. Cannot fail.
+  // The cell's value, also left in RxValue. A read the link cannot trust
+  // (link::LinkUnstable: the status copy did not catch up, the bytes came
+  // too far apart) is repeated after a restart of the controller, twice at
+  // most; then the LinkUnstable goes on to the command.
   int ReadCell(int address);
   // 0 when the read-back equals the low 8 bits of `value`. Shows nothing.
-  // A failed one marks the command as cut off.
+  // A failed one marks the command as cut off. Repeated as ReadCell is.
   int WriteCellSilent(int address, int value);
   // As WriteCellSilent; a failure shows "writing error!".
   int WriteCell(int address, int value);
@@ -45,6 +48,13 @@ class SetupProtocol {
   link::Link& link() { return link_; }
 
  private:
+  // Runs `command` as one command of the controller's, again after a
+  // restart when the link could not trust it.
+  template <typename Command>
+  int Repeatable(Command command);
+  int ReadCellOnce(int address);
+  int WriteCellOnce(int address, int value);
+
   link::Link& link_;
   shell::Shell& shell_;
 };

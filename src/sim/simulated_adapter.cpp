@@ -135,13 +135,18 @@ std::optional<SimulatedAdapter> ParseSimulatedAdapter(std::string_view word, std
       return std::nullopt;
     }
   }
+  // A CP2102's status read is a transfer of its own: it has no reports.
+  const bool reports = row->kind != Kind::kCp2102;
   for (std::size_t at = comma; at != std::string_view::npos;) {
     const std::size_t next = word.find(',', at + 1);
     const std::string_view part = word.substr(
         at + 1, next == std::string_view::npos ? std::string_view::npos : next - at - 1);
-    if (!TimingPart(part, &adapter.timing)) {
-      *error = "\"" + std::string(part) +
-               "\": expected report=MS, jitter=MS, late=PERCENT/MS, slow=PERCENT/MS or seed=N";
+    const bool of_reports = part.starts_with("report=") || part.starts_with("jitter=") ||
+                            part.starts_with("late=");
+    if ((of_reports && !reports) || !TimingPart(part, &adapter.timing)) {
+      *error = "\"" + std::string(part) + "\": expected " +
+               (reports ? "report=MS, jitter=MS, late=PERCENT/MS, " : "") +
+               "slow=PERCENT/MS or seed=N";
       return std::nullopt;
     }
     at = next;

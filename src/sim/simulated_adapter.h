@@ -14,7 +14,8 @@
 // (sim/cable_timing.h): report=MS (the chip's report period), jitter=MS,
 // late=PERCENT/MS (that share of reports MS later), slow=PERCENT/MS (that
 // share of the calls that are transfers MS longer) and seed=N; MS may have
-// a fraction. "usb-serial,report=1,jitter=1,late=0.1/20,slow=1/50".
+// a fraction. "usb-serial,report=1,jitter=1,late=0.1/20,slow=1/50". A
+// cp2102 reads its status live: it takes slow= and seed= only.
 #pragma once
 
 #include <cstdint>

@@ -48,7 +48,9 @@ const sim::SimulatedAdapter kFt232r{sim::SimulatedAdapter::Kind::kFt232r, 1};
 
 const std::vector<Backend> kBackends = {
     {"lean tty chosen by the driver", kUsbSerial, {}},
-    {"lean tty at 2 ms per call", {sim::SimulatedAdapter::Kind::kUsbSerial, 2}, {}},
+    // The tty's TIOCMSET on every system: at 2 ms a call, one line a call
+    // makes a 0x00 byte after a write too slow for the controller's 100 ms.
+    {"lean tty at 2 ms per call", kNativePort, {}, sim::UsbSerialPortModel(2)},
     {"lean tty forced on a native port", kNativePort, {"--line-backend", "lean-tty"}},
     {"lean tty on Windows' CH340 driver, one line a call", kNativePort, {},
      sim::WindowsUsbSerialPortModel(1)},
@@ -242,9 +244,23 @@ std::vector<LineStep> SampleBeforeRisingClock(std::span<const LineStep> steps) {
   return SampleBeforeClock(steps, 1);
 }
 
+// The data-out change to 0 after the rising clock of a bit that sends a 1
+// left out: the loop-back then proves a copy newer than a change made
+// before the rising clock, before the controller's bit shows.
+std::vector<LineStep> WithoutLoopBackMarker(std::span<const LineStep> steps) {
+  std::vector<LineStep> out;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const bool marker = steps[i].kind == Kind::kDataOut && steps[i].value == 0 &&
+                        i + 1 < steps.size() && steps[i + 1].kind == Kind::kDataOut;
+    if (!marker) out.push_back(steps[i]);
+  }
+  return out;
+}
+
 struct PlantedFault {
   const char* name;
   RewritingBackend::Rewrite rewrite;
+  sim::SimulatedAdapter cable = kUsbSerial;
 };
 
 // On a usbser port every RTS escape is followed at once by a DTR escape,
@@ -279,23 +295,27 @@ TEST(UsbserPort, EveryClockChangeIsFollowedByDtr) {
   }
 }
 
+// A CH340 whose reports come every millisecond, up to 1 ms late.
+sim::SimulatedAdapter JitteryUsbSerial() {
+  sim::CableTiming timing;
+  timing.report_period_ns = 1'000'000;
+  timing.report_jitter_ns = 1'000'000;
+  return {sim::SimulatedAdapter::Kind::kUsbSerial, 1, timing};
+}
+
 TEST(BackendEquivalence, APlantedFaultInABackendShowsOnTheWire) {
   const Scenario& read = kScenarios.front();
   const Trace native = RunScenario(read, kNativePort, {});
-  // No settle time on a cable whose status lags: a sample right after the
-  // first rising clock of a byte sees data-in from before the reply.
-  const Scenario& write = kScenarios[1];
-  EXPECT_NE(RunScenario(write, kUsbSerial, {"--status-settle-us", "0"}),
-            RunScenario(write, kNativePort, {}));
   for (const PlantedFault& fault :
        {PlantedFault{"merged rising edge", MergeDataIntoRisingClock},
         PlantedFault{"sample one step early", SampleOneStepEarly},
-        PlantedFault{"sample before the rising clock", SampleBeforeRisingClock}}) {
+        PlantedFault{"sample before the rising clock", SampleBeforeRisingClock},
+        PlantedFault{"no loop-back marker", WithoutLoopBackMarker, JitteryUsbSerial()}}) {
     SCOPED_TRACE(fault.name);
-    const Trace faulty = RunScenario(read, kUsbSerial, {}, Planted(fault.rewrite));
+    const Trace faulty = RunScenario(read, fault.cable, {}, Planted(fault.rewrite));
     EXPECT_NE(faulty, native);
     // The rewrite alone, without the fault, keeps the wire.
-    const Trace clean = RunScenario(read, kUsbSerial, {}, Planted([](std::span<const LineStep> s) {
+    const Trace clean = RunScenario(read, fault.cable, {}, Planted([](std::span<const LineStep> s) {
                                       return std::vector<LineStep>(s.begin(), s.end());
                                     }));
     EXPECT_EQ(clean, native);

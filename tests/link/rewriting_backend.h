@@ -24,6 +24,8 @@ class RewritingBackend final : public link::LineBackend {
   void Flush() override { inner_->Flush(); }
   void Poll() override { inner_->Poll(); }
   int ReadLoopBack() override { return inner_->ReadLoopBack(); }
+  void LinesHeldStill() override { inner_->LinesHeldStill(); }
+  std::optional<link::CallSpan> LastRise() const override { return inner_->LastRise(); }
 
  private:
   std::unique_ptr<link::LineBackend> inner_;

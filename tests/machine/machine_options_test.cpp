@@ -48,7 +48,7 @@ TEST(MachineOptions, EveryProgramRefusesABadValueWithTheSameReason) {
       {"--simulate", "--simulate-clock", "fast"},
       {"--simulate", "--simulate-adapter", "usb-serial,slow=200/5"},
       {"--simulate", "--simulate-adapter", "ft232r,report=1"},
-      {"--simulate", "--simulate-adapter", "cp2102,report=0"},
+      {"--simulate", "--simulate-adapter", "cp2102,report=1"},
       {"--simulate-decoder-timeout-ms", "50"},
       {"--simulate", "--simulate-decoder-timeout-ms", "0"},
       {"--start-directory", dir.File("no such directory")},
@@ -158,12 +158,12 @@ TEST(MachineOptions, TheEmulatorHasTheCableAndClockAskedFor) {
 TEST(MachineOptions, TheEmulatorTakesTheCablesStraysAndTheDecoderTimeOut) {
   MachineOptions options;
   ASSERT_EQ(ReadAsWindow({"--simulate", "--simulate-adapter",
-                          "cp2102:2,report=0.5,jitter=1,late=0.1/20,slow=1/50,seed=7",
+                          "usb-serial:2,report=0.5,jitter=1,late=0.1/20,slow=1/50,seed=7",
                           "--simulate-decoder-timeout-ms", "40"},
                          "", &options),
             "");
   const sim::SimulatedAdapter& cable = options.simulated_adapter;
-  EXPECT_EQ(cable.kind, sim::SimulatedAdapter::Kind::kCp2102);
+  EXPECT_EQ(cable.kind, sim::SimulatedAdapter::Kind::kUsbSerial);
   EXPECT_EQ(cable.call_ms, 2u);
   sim::CableTiming expected;
   expected.report_period_ns = 500'000;

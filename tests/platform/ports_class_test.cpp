@@ -67,24 +67,26 @@ TEST(PortsClass, ComNamesOfDeviceTexts) {
 }
 
 // `auto` gives each device what its Linux twin gets: the lean backend with
-// the settle time of a cached status for CH34x and CDC-ACM, the lean one
-// without it for FTDI's tty, the native one for the mainboard port; a
-// driver service the table does not know goes by the maker's vendor id.
+// the settle time and the proven samples of a cached status for CH34x and
+// CDC-ACM, the lean one without them for FTDI's tty, the native one with a
+// live status for the mainboard port; a driver service the table does not
+// know goes by the maker's vendor id.
 TEST(PortsClass, TheDriverServiceOrVendorChoosesTheLineBackend) {
   using link::LineMode;
   struct Case {
     platform::PortsClassEntry entry;
     LineMode mode;
     std::uint64_t settle_ns;
+    bool status_is_copy;
   };
   platform::PortsClassEntry renamed_ch340 = testing::CannedCh340();
   renamed_ch340.service = "wchusbser";
   const std::vector<Case> cases = {
-      {testing::CannedCh340(), LineMode::kLeanTty, link::kCachedStatusSettleNs},
-      {testing::CannedFt232r(), LineMode::kLeanTty, 0},
-      {testing::CannedCdcAcm(), LineMode::kLeanTty, link::kCachedStatusSettleNs},
-      {testing::CannedMainboardCom1(), LineMode::kNative, link::kCachedStatusSettleNs},
-      {renamed_ch340, LineMode::kLeanTty, link::kCachedStatusSettleNs},
+      {testing::CannedCh340(), LineMode::kLeanTty, link::kCachedStatusSettleNs, true},
+      {testing::CannedFt232r(), LineMode::kLeanTty, 0, false},
+      {testing::CannedCdcAcm(), LineMode::kLeanTty, link::kCachedStatusSettleNs, true},
+      {testing::CannedMainboardCom1(), LineMode::kNative, 0, false},
+      {renamed_ch340, LineMode::kLeanTty, link::kCachedStatusSettleNs, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry.port_name + " " + c.entry.service);
@@ -92,6 +94,7 @@ TEST(PortsClass, TheDriverServiceOrVendorChoosesTheLineBackend) {
     const link::PortLineMode chosen = link::ChoosePortLineMode({}, device.driver, device.vendor_id);
     EXPECT_EQ(chosen.mode, c.mode);
     EXPECT_EQ(chosen.status_settle_ns, c.settle_ns);
+    EXPECT_EQ(chosen.status_is_copy, c.status_is_copy);
   }
   // The user's choice holds over the table.
   const link::PortLineMode forced =
