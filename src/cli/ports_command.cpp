@@ -5,6 +5,8 @@
 //
 //   /dev/ttyS0    COM1  native UART, I/O 0x3F8, IRQ 4, driver serial
 //   /dev/ttyUSB0  COM3  USB 0403:6001 FTDI FT232R USB UART, serial A50285BI, ..., can bit-bang
+//   /dev/ttyUSB1  -     USB 1a86:7523 ..., driver ch341-uart, cannot hold a break (the kernel
+//                       says so): it cannot reset the controller
 //                       /dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0
 //   COM2 is mapped to /dev/ttyUSB5: no such serial device
 //   COM4 is mapped to the FTDI chip 0403:6001 with serial "A50285BI", in bit-bang mode
@@ -59,6 +61,9 @@ std::string Description(const SerialDevice& device) {
   }
   if (!device.driver.empty()) parts.push_back("driver " + device.driver);
   if (device.can_bit_bang) parts.push_back("can bit-bang");
+  if (device.fakes_break) {
+    parts.push_back("cannot hold a break (the kernel says so): it cannot reset the controller");
+  }
   return Joined(parts, ", ");
 }
 

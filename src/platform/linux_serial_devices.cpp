@@ -1,11 +1,17 @@
 // The serial devices from Linux sysfs.
 #include "platform/serial_devices.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <tuple>
 
 #include "platform/posix_serial_ports.h"
@@ -113,6 +119,62 @@ std::optional<SerialDevice> DescribeTty(const std::string& name, const SysfsRoot
   return device;
 }
 
+// The kernel's log as far as this user may read it; "" when not at all.
+// /dev/kmsg gives one record a read, and EAGAIN at its end.
+std::string KernelLog(const SysfsRoots& roots) {
+  const int fd = ::open(roots.kmsg.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string log;
+  char record[8192];
+  for (;;) {
+    const ssize_t got = ::read(fd, record, sizeof record);
+    if (got > 0) {
+      log.append(record, static_cast<std::size_t>(got));
+      if (log.back() != '\n') log.push_back('\n');
+    } else if (got < 0 && errno == EPIPE) {
+      continue;  // records were overwritten while reading: go on
+    } else {
+      break;
+    }
+  }
+  ::close(fd);
+  return log;
+}
+
+// True when `line` ends with `name` (so "ttyUSB1" does not take "ttyUSB10").
+bool EndsWithName(const std::string& line, const std::string& text, const std::string& name) {
+  const std::size_t at = line.find(text + name);
+  return at != std::string::npos && at + text.size() + name.size() == line.size();
+}
+
+// The ttys whose CH34x chip the kernel says cannot hold a break, since it
+// was last attached: the ch341 driver logs "ttyUSBn: break control not
+// supported, using simulated break" as it probes the port, before "...
+// converter now attached to ttyUSBn".
+std::set<std::string> TtysThatFakeBreak(const SysfsRoots& roots) {
+  std::set<std::string> pending;
+  std::set<std::string> faking;
+  std::istringstream log(KernelLog(roots));
+  for (std::string line; std::getline(log, line);) {
+    const std::size_t quirk = line.find(": break control not supported");
+    if (quirk != std::string::npos) {
+      const std::size_t space = line.rfind(' ', quirk);
+      pending.insert(line.substr(space == std::string::npos ? 0 : space + 1,
+                                 quirk - (space == std::string::npos ? 0 : space + 1)));
+      continue;
+    }
+    for (const std::string& name : std::set<std::string>(pending.begin(), pending.end())) {
+      if (EndsWithName(line, "converter now attached to ", name)) {
+        faking.insert(name);
+        pending.erase(name);
+      }
+    }
+    const std::size_t gone = line.find("converter now disconnected from ");
+    if (gone != std::string::npos) faking.erase(line.substr(gone + 32));
+  }
+  return faking;
+}
+
 // Device names and the /dev/serial/by-id links to them.
 std::map<std::string, std::string> ByIdLinks(const SysfsRoots& roots) {
   std::map<std::string, std::string> links;
@@ -143,11 +205,13 @@ std::vector<SerialDevice> ListSerialDevices(const SysfsRoots& roots) {
   std::sort(names.begin(), names.end(),
             [](const std::string& a, const std::string& b) { return NameOrder(a) < NameOrder(b); });
   const std::map<std::string, std::string> by_id = ByIdLinks(roots);
+  const std::set<std::string> faking = TtysThatFakeBreak(roots);
   std::vector<SerialDevice> devices;
   for (const std::string& name : names) {
     std::optional<SerialDevice> device = DescribeTty(name, roots);
     if (!device) continue;
     if (auto link = by_id.find(name); link != by_id.end()) device->by_id = link->second;
+    device->fakes_break = faking.contains(name);
     devices.push_back(std::move(*device));
   }
   return devices;

@@ -29,6 +29,9 @@ struct SysfsRoots {
   std::string sys = "/sys";
   std::string dev = "/dev";
   PortsClassSource ports_class = nullptr;
+  // The kernel's log (Linux), read where the user may: whether a CH34x
+  // cable fakes its break shows only there.
+  std::string kmsg = "/dev/kmsg";
 };
 
 enum class SerialDeviceKind { kNativeUart, kUsbSerial };
@@ -57,6 +60,10 @@ struct SerialDevice {
   std::string product;
   // An FTDI chip with a synchronous bit-bang mode (FT232R, FT-X, FT232H).
   bool can_bit_bang = false;
+  // The kernel logged that the chip cannot hold a break ("break control not
+  // supported", a CH34x since it was plugged in): it cannot reset the
+  // controller. Known only where the user may read the kernel's log.
+  bool fakes_break = false;
   bool operator==(const SerialDevice&) const = default;
 };
 

@@ -31,6 +31,7 @@ class PortsCommand : public ::testing::Test {
     std::ostringstream err;
     cli::Environment env{in, out, err};
     env.sysfs = {dir_.File("sys"), dir_.File("dev")};
+    env.sysfs.kmsg = dir_.File("kmsg");
     env.ports_config = dir_.File("ports.conf");
     std::vector<std::string> argv = {"orventa"};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -53,6 +54,9 @@ TEST_F(PortsCommand, ListsDevicesWithTheirComNames) {
   testing::WriteBytes(dir_.File("ports.conf"),
                       "COM3=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\n"
                       "COM4=/dev/ttyUSB1\nCOM6=/dev/ttyUSB5\nCOM7=ftdi:A50285BI\n");
+  testing::WriteBytes(dir_.File("kmsg"),
+                      "6,1,1,-;ch341-uart ttyUSB1: break control not supported, using simulated "
+                      "break\n6,2,2,-;usb 1-3: ch341-uart converter now attached to ttyUSB1\n");
   const PortsRun run = Run({"--port-device", "COM4=/dev/ttyUSB0", "ports"});
   EXPECT_EQ(run.exit_code, cli::kExitOk) << run.err;
   EXPECT_EQ(run.out,
@@ -61,7 +65,8 @@ TEST_F(PortsCommand, ListsDevicesWithTheirComNames) {
             "driver ftdi_sio, can bit-bang\n"
             "                         "
             "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\n"
-            "/dev/ttyUSB1  -          USB 1a86:7523 USB Serial, driver ch341-uart\n"
+            "/dev/ttyUSB1  -          USB 1a86:7523 USB Serial, driver ch341-uart, cannot hold a "
+            "break (the kernel says so): it cannot reset the controller\n"
             "                         /dev/serial/by-id/usb-1a86_USB_Serial-if00-port0\n"
             "COM6 is mapped to /dev/ttyUSB5: no such serial device\n"
             "COM7 is mapped to the FTDI chip 0403:6001, 0403:6015 or 0403:6014 with serial "

@@ -19,6 +19,7 @@ class SerialDevices : public ::testing::Test {
  protected:
   SerialDevices() : roots_{dir_.File("sys"), dir_.File("dev")}, tree_(roots_.sys, roots_.dev) {
     std::filesystem::create_directories(roots_.dev);
+    roots_.kmsg = dir_.File("kmsg");  // none: the log cannot be read
   }
 
   std::vector<std::string> Names() {
@@ -143,6 +144,33 @@ TEST_F(SerialDevices, ComNamesGoByMappingAndDefaults) {
   EXPECT_EQ(platform::ComNamesOf(devices[0], mapping, roots_), Names{});  // COM1 mapped away
   EXPECT_EQ(platform::ComNamesOf(devices[1], mapping, roots_), (Names{"COM2", "COM6"}));
   EXPECT_EQ(platform::ComNamesOf(devices[2], mapping, roots_), (Names{"COM1", "COM5"}));
+}
+
+// The kernel logs a CH34x that cannot hold a break as it probes the port;
+// a cable plugged in after it on the same name is another one.
+TEST_F(SerialDevices, ACableTheKernelSaysFakesItsBreakIsMarked) {
+  int usb_port = 1;
+  for (const char* tty : {"ttyUSB0", "ttyUSB1", "ttyUSB10"}) {
+    testing::UsbSerialSpec cable = testing::Ch340Cable(tty);
+    cable.usb_port = "1-" + std::to_string(usb_port++);
+    cable.by_id.clear();
+    tree_.AddUsbSerial(cable);
+  }
+  testing::WriteBytes(
+      roots_.kmsg,
+      "6,901,100,-;ch341-uart ttyUSB0: break control not supported, using simulated break\n"
+      "6,902,101,-;usb 1-1: ch341-uart converter now attached to ttyUSB0\n"
+      "6,903,200,-;ch341-uart ttyUSB1: break control not supported, using simulated break\n"
+      "6,904,201,-;usb 1-2: ch341-uart converter now attached to ttyUSB1\n"
+      "6,905,300,-;ch341-uart ttyUSB1: ch341-uart converter now disconnected from ttyUSB1\n"
+      "6,906,400,-;usb 1-2: ch341-uart converter now attached to ttyUSB1\n"
+      "6,907,500,-;usb 1-3: ch341-uart converter now attached to ttyUSB10\n");
+  std::map<std::string, bool> fakes;
+  for (const SerialDevice& device : platform::ListSerialDevices(roots_)) {
+    fakes[device.name] = device.fakes_break;
+  }
+  EXPECT_EQ(fakes, (std::map<std::string, bool>{
+                       {"ttyUSB0", true}, {"ttyUSB1", false}, {"ttyUSB10", false}}));
 }
 
 TEST(CanBitBang, TheFtdiChipsWithSynchronousBitBang) {
