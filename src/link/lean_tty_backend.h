@@ -44,7 +44,7 @@ namespace orv::link {
 class LeanTtyBackend final : public LineBackend {
  public:
   // `settle_from_lag`: once the proofs have measured the copy's lag, the
-  // settle time is 5/4 of the longest lag measured lately instead.
+  // settle time is 5/4 of the lag measured lately instead (StatusLag::Longest).
   LeanTtyBackend(LinkState& state, platform::TickCounter& clock, std::uint64_t status_settle_ns,
                  bool settle_from_lag = false)
       : state_(state),

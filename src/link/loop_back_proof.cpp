@@ -1,6 +1,7 @@
 #include "link/loop_back_proof.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "link/link_unstable.h"
 
@@ -54,10 +55,11 @@ std::optional<std::uint64_t> WaitForLoopBack(const LoopBackProof& proof,
 }
 
 std::uint64_t StatusLag::Longest() const {
-  std::uint64_t longest = 0;
   const std::size_t kept = next_ < lags_.size() ? next_ : lags_.size();
-  for (std::size_t i = 0; i < kept; ++i) longest = std::max(longest, lags_[i]);
-  return longest;
+  std::array<std::uint64_t, kKept> sorted = lags_;
+  std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(kept), std::greater<>());
+  // With few lags yet, the longest of them.
+  return sorted[kept > kOutliers ? kOutliers : 0];
 }
 
 }  // namespace orv::link

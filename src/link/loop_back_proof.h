@@ -94,11 +94,13 @@ class StatusLag {
     ++next_;
   }
   bool known() const { return next_ > 0; }
-  // The longest of the last kKept lags measured.
+  // The longest of the last kKept lags measured but the kOutliers longest:
+  // a late report now and then leaves no lasting mark.
   std::uint64_t Longest() const;
 
  private:
   static constexpr std::size_t kKept = 32;
+  static constexpr std::size_t kOutliers = 2;
   std::array<std::uint64_t, kKept> lags_{};
   std::size_t next_ = 0;
 };

@@ -43,5 +43,22 @@ TEST(LoopBackProof, ACopyIsNewOnlyWhenNoLevelWasSkipped) {
   for (const Case& c : cases) EXPECT_EQ(CaughtUpAfter(c.events), c.caught_up) << c.what;
 }
 
+// The settle time of the samples the link does not prove comes from the
+// lags the proofs measured: a late report now and then does not stretch it
+// for a whole update, a cable that is late often does.
+TEST(StatusLag, TheLongestLagButTwoOfTheLastThirtyTwo) {
+  constexpr std::uint64_t kMs = 1'000'000;
+  StatusLag lag;
+  EXPECT_FALSE(lag.known());
+  lag.Add(3 * kMs);
+  EXPECT_EQ(lag.Longest(), 3 * kMs);
+  for (int i = 0; i < 40; ++i) lag.Add(kMs);
+  lag.Add(20 * kMs);
+  lag.Add(30 * kMs);
+  EXPECT_EQ(lag.Longest(), kMs);
+  lag.Add(25 * kMs);
+  EXPECT_EQ(lag.Longest(), 20 * kMs);
+}
+
 }  // namespace
 }  // namespace orv::link
