@@ -83,7 +83,15 @@ std::optional<std::string> QtDesktop::ChooseFile(std::string_view title, std::st
 std::optional<std::string> QtDesktop::ChooseSaveFile(std::string_view title,
                                                      std::string_view filter) {
   UserTurn user_turn;
-  const QString path = QFileDialog::getSaveFileName(nullptr, ToQt(title), QString(), ToQt(filter));
+  QFileDialog chooser(nullptr, ToQt(title), QString(), ToQt(filter));
+  chooser.setAcceptMode(QFileDialog::AcceptSave);
+  chooser.setFileMode(QFileDialog::AnyFile);
+  // "*.json" gives "json"; the chooser adds it before it asks about
+  // replacing a file.
+  const QString first = chooser.nameFilters().value(0);
+  if (first.startsWith(QStringLiteral("*."))) chooser.setDefaultSuffix(first.mid(2));
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return std::nullopt;
+  const QString path = chooser.selectedFiles().first();
   if (path.isEmpty()) return std::nullopt;
   return path.toStdString();
 }

@@ -8,7 +8,8 @@
 // - MessageBox, ChooseFile and RunModal wait for the user: a busy cursor of
 //   the command that calls them is put aside meanwhile.
 // - ChooseFile, ChooseSaveFile: the file-open and file-save dialogs with the
-//   title and the filter as given.
+//   title and the filter as given (";;" is Qt's own separator of filters);
+//   the save dialog adds the first filter's extension to a name without one.
 // - OpenDocument: the desktop's viewer for a local file (no shell involved).
 // - RunModal: builds a QtWindow, runs the handler's OnInit, then exec().
 // - KeepPainting: lets the windows repaint and answer the window system while

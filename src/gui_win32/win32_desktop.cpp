@@ -1,5 +1,7 @@
 #include "gui_win32/win32_desktop.h"
 
+#include <string_view>
+
 #include "gui_win32/paint_pump.h"
 #include "gui_win32/wide_text.h"
 
@@ -36,6 +38,18 @@ class ThreadWindowsDisabled {
 
   std::vector<HWND> disabled_;
 };
+
+// The patterns of a filter, "*.json;;*" being two.
+std::vector<std::string_view> Patterns(std::string_view filter) {
+  constexpr std::string_view kSeparator = ";;";
+  std::vector<std::string_view> patterns;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = filter.find(kSeparator, start);
+    patterns.push_back(filter.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return patterns;
+    start = end + kSeparator.size();
+  }
+}
 
 }  // namespace
 
@@ -84,11 +98,20 @@ std::optional<std::string> Win32Desktop::ChooseSaveFile(std::string_view title,
 std::optional<std::string> Win32Desktop::Choose(std::string_view title, std::string_view filter,
                                                 Chooser kind) {
   const std::wstring wide_title = Widen(title);
-  // Display text and pattern, each ending in a zero, and a zero at the end.
-  std::wstring filters = Widen(filter);
-  filters.push_back(L'\0');
-  filters += Widen(filter);
-  filters.push_back(L'\0');
+  // Per pattern its display text and itself, each ending in a zero, and a
+  // zero at the end.
+  std::wstring filters;
+  const std::vector<std::string_view> patterns = Patterns(filter);
+  for (std::string_view pattern : patterns) {
+    for (int twice = 0; twice < 2; ++twice) {
+      filters += Widen(pattern);
+      filters.push_back(L'\0');
+    }
+  }
+  // "*.json" gives "json", which the chooser adds to a name without one.
+  const std::wstring extension = !patterns.empty() && patterns.front().starts_with("*.")
+                                     ? Widen(patterns.front().substr(2))
+                                     : std::wstring();
   std::wstring path(kChosenPathChars, L'\0');
 
   OPENFILENAMEW chooser{};
@@ -102,7 +125,10 @@ std::optional<std::string> Win32Desktop::Choose(std::string_view title, std::str
   // The setup file and the help document are found from the start
   // directory; the chooser must not move the working directory under them.
   chooser.Flags = OFN_EXPLORER | OFN_SHOWHELP | OFN_NOCHANGEDIR;
-  if (kind == Chooser::kSave) chooser.Flags |= OFN_OVERWRITEPROMPT;
+  if (kind == Chooser::kSave) {
+    chooser.Flags |= OFN_OVERWRITEPROMPT;
+    if (!extension.empty()) chooser.lpstrDefExt = extension.c_str();
+  }
 
   BOOL chosen = FALSE;
   {

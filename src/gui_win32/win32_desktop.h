@@ -10,9 +10,11 @@
 // - Beep: the default system beep (MessageBeep(MB_OK)).
 // - ChooseFile: GetOpenFileNameW, Explorer style with a Help button, owned
 //   by no window (the program's windows are disabled meanwhile), no initial
-//   directory, the filter's pattern as its own display text, a 260-character
-//   name; the working directory stays as it was. ChooseSaveFile: the same
-//   with GetSaveFileNameW, which asks before a file is replaced.
+//   directory, each of the filter's patterns as its own display text, a
+//   260-character name; the working directory stays as it was.
+//   ChooseSaveFile: the same with GetSaveFileNameW, which adds the first
+//   pattern's extension to a name without one and asks before a file is
+//   replaced.
 // - OpenDocument: the shell's "open" action on the file, in a normal window.
 // - RunModal: a Win32Window over the owner's window.
 // - KeepPainting: PumpPaintOnly (paint_pump.h).

@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kSaveTitle = "Save Settings As";
 constexpr const char* kLoadTitle = "Load Settings";
 constexpr const char* kFilter = "*.json";
+// Settings files first, and any other file (one `orventa read --json` wrote).
+constexpr const char* kLoadFilter = "*.json;;*";
 constexpr const char* kErrorCaption = "Error";
 constexpr const char* kNotSaved = "Settings not saved:\n";
 constexpr const char* kNotLoaded = "Settings not loaded:\n";
@@ -53,7 +55,7 @@ void SettingsBackup::Save(ui::Window& window) {
 
 void SettingsBackup::Load(ui::Window& window) {
   if (!SettingsRead()) return;
-  const std::optional<std::string> path = shell_.desktop().ChooseFile(kLoadTitle, kFilter);
+  const std::optional<std::string> path = shell_.desktop().ChooseFile(kLoadTitle, kLoadFilter);
   if (!path) return;
   std::string error;
   const std::optional<nlohmann::json> fields = LoadFieldsFile(*path, &error);

@@ -39,10 +39,14 @@ class Desktop {
                                   std::string_view detail) = 0;
   virtual void Beep() = 0;
   // The file-open chooser; nullopt when cancelled or nothing was chosen.
+  // `filter` is one pattern ("*.upd") or several separated by ";;"
+  // ("*.json;;*"), each an entry of the chooser's list of types, the first
+  // one chosen.
   virtual std::optional<std::string> ChooseFile(std::string_view title,
                                                 std::string_view filter) = 0;
-  // The file-save chooser; it asks before a file is replaced. nullopt when
-  // cancelled.
+  // The file-save chooser; a name typed without an extension gets the first
+  // pattern's ("*.json": ".json"), and it asks before a file is replaced.
+  // nullopt when cancelled.
   virtual std::optional<std::string> ChooseSaveFile(std::string_view title,
                                                     std::string_view filter) = 0;
   // Opens a document with the desktop's viewer (never through a shell).

@@ -176,10 +176,13 @@ class SettingsWindowTest : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("backup.json");
     {
-      testing::FileDialogWatcher chooser(path);
+      // Typed without its extension, which the chooser adds.
+      testing::FileDialogWatcher chooser(dir.filePath("backup"));
       w.menu_action(kSaveSettingsItem)->trigger();
       QVERIFY(chooser.seen());
+      QCOMPARE(chooser.filters(), QStringList{"*.json"});
     }
+    QVERIFY(!QFile::exists(dir.filePath("backup")));
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("\"control_speed\": 10"));
@@ -192,6 +195,8 @@ class SettingsWindowTest : public QObject {
       BoxWatcher watcher;
       w.menu_action(kLoadSettingsItem)->trigger();
       QVERIFY(chooser.seen());
+      // Settings files first; any other file can be picked too.
+      QCOMPARE(chooser.filters(), (QStringList{"*.json", "*"}));
       QVERIFY(!watcher.box().seen);
     }
     QCOMPARE(Text(w, kControlSpeedEdit), QString("10"));

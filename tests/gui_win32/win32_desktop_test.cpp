@@ -125,6 +125,21 @@ TEST(FileChooser, ReturnsTheChosenPath) {
   }
 }
 
+TEST(FileChooser, ListsEachPatternAndSavingAddsTheFirstOnesExtension) {
+  testing::TempDir dir;
+  Win32Desktop desktop;
+  MessageBoxWatcher watcher([&] { return RunningWindows(desktop); });
+  watcher.QueueFileName(dir.File("backup"));
+  const std::optional<std::string> saved = desktop.ChooseSaveFile("Save Settings As", "*.json");
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(*saved, dir.File("backup.json"));
+  watcher.QueueAnswer(IDCANCEL);
+  EXPECT_EQ(desktop.ChooseFile("Load Settings", "*.json;;*"), std::nullopt);
+  ASSERT_EQ(watcher.boxes().size(), 2u);
+  EXPECT_EQ(watcher.boxes()[0].file_types, (std::vector<std::string>{"*.json"}));
+  EXPECT_EQ(watcher.boxes()[1].file_types, (std::vector<std::string>{"*.json", "*"}));
+}
+
 TEST(KeepPainting, PaintsAndDropsInputAndCloseButKeepsOtherMessages) {
   Win32Desktop desktop;
   HWND window = CreateWindowExW(0, L"STATIC", L"painted", WS_POPUP | WS_VISIBLE, 0, 0, 100, 40,
