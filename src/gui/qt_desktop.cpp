@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "gui/busy_cursor.h"
@@ -19,12 +22,21 @@ namespace {
 
 // The width of a box with a detail, in characters of its font.
 constexpr int kDetailLineChars = 60;
+// How long a document launcher has to say whether it failed; xdg-open ends
+// at once on a desktop, or runs a browser in the foreground without one.
+constexpr qint64 kLauncherAnswerMs = 3000;
+constexpr int kLauncherPollMs = 50;
 
 }  // namespace
 
-QtDesktop::QtDesktop() {
+QtDesktop::QtDesktop()
+    : document_launcher_(QStandardPaths::findExecutable(QStringLiteral("xdg-open"))) {
   FormStyle::Install();
 }
+
+// A launcher still running ends with the program; the viewer it started
+// (xdg-open runs a browser as a program of its own) stays.
+QtDesktop::~QtDesktop() = default;
 
 QWidget* QtDesktop::WidgetOf(ui::Window* window) {
   return dynamic_cast<QtWindow*>(window);
@@ -97,7 +109,26 @@ std::optional<std::string> QtDesktop::ChooseSaveFile(std::string_view title,
 }
 
 bool QtDesktop::OpenDocument(const std::string& path) {
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  if (document_launcher_.isEmpty()) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+  }
+  auto launcher = std::make_unique<QProcess>();
+  launcher->setProgram(document_launcher_);
+  launcher->setArguments({QString::fromStdString(path)});
+  launcher->setStandardInputFile(QProcess::nullDevice());
+  launcher->setStandardOutputFile(QProcess::nullDevice());
+  launcher->start();
+  if (!launcher->waitForStarted()) return false;
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < kLauncherAnswerMs) {
+    if (launcher->waitForFinished(kLauncherPollMs)) {
+      return launcher->exitStatus() == QProcess::NormalExit && launcher->exitCode() == 0;
+    }
+    KeepPainting();
+  }
+  viewers_.push_back(std::move(launcher));
+  return true;
 }
 
 int QtDesktop::RunModal(const resources::DialogTemplate& dialog, ui::Window* owner,

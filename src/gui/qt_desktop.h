@@ -10,17 +10,24 @@
 // - ChooseFile, ChooseSaveFile: the file-open and file-save dialogs with the
 //   title and the filter as given (";;" is Qt's own separator of filters);
 //   the save dialog adds the first filter's extension to a name without one.
-// - OpenDocument: the desktop's viewer for a local file (no shell involved).
+// - OpenDocument: the desktop's document launcher (xdg-open where there is
+//   one) with the local file as its one argument, no shell involved: true
+//   when it ends with status 0, or is still running after a while (a
+//   viewer started in the foreground shows the document meanwhile); false
+//   when it fails. Without a launcher, Qt's own QDesktopServices.
 // - RunModal: builds a QtWindow, runs the handler's OnInit, then exec().
 // - KeepPainting: lets the windows repaint and answer the window system while
 //   a command waits on the controller, and takes no user input and no close
 //   request meanwhile: such events are dropped, not kept for later.
 #pragma once
 
+#include <QString>
+#include <memory>
 #include <vector>
 
 #include "ui/desktop.h"
 
+class QProcess;
 class QWidget;
 
 namespace orv::gui {
@@ -29,8 +36,15 @@ class QtWindow;
 
 class QtDesktop final : public ui::Desktop {
  public:
-  // Installs the program's widget style (FormStyle) on the application.
+  // Installs the program's widget style (FormStyle) on the application;
+  // the document launcher is xdg-open, if the PATH has it.
   QtDesktop();
+  ~QtDesktop() override;
+  QtDesktop(const QtDesktop&) = delete;
+  QtDesktop& operator=(const QtDesktop&) = delete;
+
+  // The program OpenDocument runs; empty: Qt's own QDesktopServices.
+  void SetDocumentLauncher(QString program) { document_launcher_ = std::move(program); }
 
   ui::Answer MessageBox(ui::Window* owner, std::string_view text, std::string_view caption,
                         ui::Buttons buttons) override;
@@ -55,6 +69,8 @@ class QtDesktop final : public ui::Desktop {
                             ui::Buttons buttons, std::string_view detail);
 
   std::vector<QtWindow*> running_;
+  QString document_launcher_;
+  std::vector<std::unique_ptr<QProcess>> viewers_;
 };
 
 }  // namespace orv::gui

@@ -152,12 +152,44 @@ class DesktopTest : public QObject {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "open");
     QtDesktop desktop;
+    desktop.SetDocumentLauncher(QString());  // Qt's own way
     const std::string path = "/tmp/with blank; and $(quote)/pc-setup.htm";
     QVERIFY(desktop.OpenDocument(path));
     QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(catcher.urls.size(), 1);
     QVERIFY(catcher.urls[0].isLocalFile());
     QCOMPARE(catcher.urls[0].toLocalFile().toStdString(), path);
+  }
+
+  // The launcher (xdg-open) gets the path as one argument, and its exit
+  // status says whether the document shows; one still running after a
+  // while shows it (a browser started in the foreground).
+  void openDocumentGoesByTheLaunchersExitStatus_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shows it") << "printf '%s' \"$1\" > \"$0.got\"; exit 0" << true;
+    QTest::newRow("fails") << "printf '%s' \"$1\" > \"$0.got\"; exit 4" << false;
+    QTest::newRow("stays") << "printf '%s' \"$1\" > \"$0.got\"; exec sleep 5" << true;
+  }
+  void openDocumentGoesByTheLaunchersExitStatus() {
+    QFETCH(QString, script);
+    QFETCH(bool, shown);
+    QTemporaryDir dir;
+    const QString launcher = dir.filePath("launcher");
+    QFile file(launcher);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("#!/bin/sh\n" + script + "\n").toUtf8());
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const std::string path = "/tmp/with blank; and $(quote)/pc-setup.htm";
+    {
+      QtDesktop desktop;
+      desktop.SetDocumentLauncher(launcher);
+      QCOMPARE(desktop.OpenDocument(path), shown);
+    }
+    QFile got(launcher + ".got");
+    QVERIFY(got.open(QIODevice::ReadOnly));
+    QCOMPARE(got.readAll().toStdString(), path);
   }
 
   // The extension arrows are read late, but they are the platform style's.

@@ -341,9 +341,27 @@ class MainWindowTest : public QObject {
              (std::vector<int>{kPortCom1Item + 2, kPortCom1Item, kPortCom1Item}));
   }
 
-  // The offscreen platform has no viewer for documents.
+  // Without a viewer, or with one that fails, the user learns where the
+  // guide is. (The offscreen platform has no viewer of its own.)
+  void helpFileWithoutAViewerSaysWhereTheGuideIs_data() {
+    QTest::addColumn<bool>("failing_launcher");
+    QTest::newRow("no viewer") << false;
+    QTest::newRow("a launcher that fails") << true;
+  }
   void helpFileWithoutAViewerSaysWhereTheGuideIs() {
+    QFETCH(bool, failing_launcher);
     AppRig rig;
+    QTemporaryDir launchers;
+    QString launcher;
+    if (failing_launcher) {
+      launcher = launchers.filePath("xdg-open");
+      QFile script(launcher);
+      QVERIFY(script.open(QIODevice::WriteOnly));
+      script.write("#!/bin/sh\nexit 3\n");
+      script.close();
+      script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    rig.desktop().SetDocumentLauncher(launcher);
     QtWindow& window = rig.Open();
     const QString guide =
         QFileInfo(QString::fromStdString(rig.SetupFilePath())).dir().filePath("pc-setup.htm");
