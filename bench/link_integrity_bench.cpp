@@ -6,7 +6,10 @@
 // between the bytes of one controller command (as the link bounds it: from
 // the call that made one byte's last rising clock to the next's); and what
 // the loop-back proof costs: the time with it over the time without
-// (`proof` 1.000 where the cable needs none).
+// (`proof` 1.000 where the cable needs none). `zeros/byte`: the bits after a
+// byte's first that the PC sends as 0, per byte of the command itself: each
+// takes a line change of its own where the port sets one line a call (the
+// falling clock, then data out), where a tty's TIOCMSET sets both at once.
 //
 //   ./build-release/bench/link_integrity_bench
 //   ./build-release/bench/link_integrity_bench --benchmark_filter='/1/'   # CH340 only
@@ -16,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench_commands.h"
 #include "sim/controller_file.h"
@@ -63,8 +67,20 @@ struct Outcome {
   double reads_per_byte = 0;    // status reads
   double longest_gap_ms = 0;
   double mean_gap_ms = 0;
+  double zeros_per_byte = 0;  // 0 bits after each byte's first, as sent
+  double bytes = 0;
   bool ok = false;
 };
+
+// The bits after the first of each byte that are 0, per byte.
+double LaterZeroBitsPerByte(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.empty()) return 0;
+  int zeros = 0;
+  for (const std::uint8_t byte : bytes) {
+    for (int bit = 6; bit >= 0; --bit) zeros += ((byte >> bit) & 1) == 0 ? 1 : 0;
+  }
+  return static_cast<double>(zeros) / static_cast<double>(bytes.size());
+}
 
 Outcome OnVirtualClock(Command command, const Cable& cable, bool proven = true) {
   sim::SimulatedMachine machine(sim::DefaultControllerModel(), sim::TimeBase::kVirtual);
@@ -94,6 +110,8 @@ Outcome OnVirtualClock(Command command, const Cable& cable, bool proven = true) 
     outcome.mean_gap_ms =
         static_cast<double>(run.gaps.total_ns) / static_cast<double>(run.gaps.count) / kNsPerMs;
   }
+  outcome.zeros_per_byte = LaterZeroBitsPerByte(machine.controller().bytes_received());
+  outcome.bytes = bytes;
   outcome.ok = run.ok;
   return outcome;
 }
@@ -113,6 +131,8 @@ void BM_Cable(benchmark::State& state) {
     state.counters["reads/byte"] = proven.reads_per_byte;
     state.counters["gap_max_ms"] = proven.longest_gap_ms;
     state.counters["gap_mean_ms"] = proven.mean_gap_ms;
+    state.counters["zeros/byte"] = proven.zeros_per_byte;
+    state.counters["bytes"] = proven.bytes;
     // Without the proof a harsh cable may not get through at all.
     state.counters["proof"] = unproven.ok ? proven.seconds / unproven.seconds : 0;
   }
