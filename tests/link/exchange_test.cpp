@@ -1,11 +1,13 @@
 // The bit exchange on the wire: bit order, line changes and polls per bit,
-// the data-out raise after a detected adapter, TxValue and RxValue.
+// the data-out raise after a detected adapter, the lean backend's line
+// changes on a tty and on a port of one line a call, TxValue and RxValue.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "link/loop_back_proof.h"
 #include "link/wire.h"
 #include "resources/control_ids.h"
 #include "support/rig.h"
@@ -114,6 +116,38 @@ TEST_P(AccessesPerBit, LineOperationsPlusPolls) {
 INSTANTIATE_TEST_SUITE_P(Counts, AccessesPerBit,
                          ::testing::Values(AccessCase{false, 1}, AccessCase{true, 1},
                                            AccessCase{false, 3}, AccessCase{true, 3}));
+
+// The lean backend on a CH340 whose samples are proven: every bit takes
+// four line changes (clock down, clock up, and data out set for the rising
+// clock and back at 1 for the sample, or for a 1 bit down and up again after
+// it), but on a tty the falling clock and a 0 that follows it are one
+// TIOCMSET. A port that sets one line a call (Windows) makes exactly one
+// change more per 0 bit after the byte's first, and no other.
+TEST(LeanExchange, OneLineACallCostsOneChangePerLaterZeroBit) {
+  for (const std::uint8_t byte : {0x00, 0xFF, 0xA5, 0x5A, 0x80, 0x01}) {
+    SCOPED_TRACE(static_cast<int>(byte));
+    int later_zeros = 0;
+    for (int bit = 6; bit >= 0; --bit) later_zeros += ((byte >> bit) & 1) == 0 ? 1 : 0;
+    std::uint64_t changes[2] = {};
+    int i = 0;
+    for (const sim::PortModel& port :
+         {sim::UsbSerialPortModel(1), sim::WindowsUsbSerialPortModel(1)}) {
+      Rig rig;
+      rig.adapter().SetPortModel(port);
+      rig.OpenMainWindow();
+      ASSERT_TRUE(rig.main().ChooseMenu(res::kPortCom1Item));
+      ASSERT_TRUE(link::ProvesSamples(rig.link_state()));
+      rig.link().ExchangeByte();  // leaves the lines as a byte before leaves them
+      rig.link_state().tx_value = byte;
+      const std::uint64_t before = rig.adapter().escapes();
+      rig.link().ExchangeByte();
+      changes[i++] = rig.adapter().escapes() - before;
+      EXPECT_TRUE(rig.desktop().MessageBoxes().empty());
+    }
+    EXPECT_EQ(changes[1], 8u * 4);
+    EXPECT_EQ(changes[0], changes[1] - static_cast<std::uint64_t>(later_zeros));
+  }
+}
 
 // A rig whose controller is in setup mode, ready for raw exchanges.
 struct SetupModeRig {
