@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "bench_files.h"
@@ -29,12 +30,23 @@ inline const char* CommandLabel(Command command) {
   return "";
 }
 
+// Every command, as a benchmark's argument (static_cast<Command> turns it back).
+inline const std::vector<std::int64_t> kEveryCommand = {static_cast<int>(Command::kRead),
+                                                        static_cast<int>(Command::kWrite),
+                                                        static_cast<int>(Command::kUpdate)};
+
 struct CommandRun {
   std::uint64_t start_ns = 0;  // on `now_ns`, after what only prepares the command
   std::uint64_t end_ns = 0;
   bool ok = false;
   // The gaps between the bytes of the command's controller commands.
   link::Link::ByteGaps gaps;
+  // Counted since the machine was made, as the command ends (before the
+  // program closes its port): the bytes the controller received and, on an
+  // emulated FT232R cable, its USB round trips and pin steps.
+  std::uint64_t bytes = 0;
+  std::uint64_t ft232r_round_trips = 0;
+  std::uint64_t ft232r_steps = 0;
 };
 
 // Runs `command` (an update of `update_bytes`) on `machine`; `now_ns` reads
@@ -74,6 +86,11 @@ CommandRun RunCommand(Command command, sim::SimulatedMachine& machine, Clock now
   }
   run.end_ns = now_ns();
   run.gaps = app.link().byte_gaps();
+  run.bytes = machine.controller().bytes_total();
+  if (const sim::EmulatedFt232r* chip = machine.ft232r()) {
+    run.ft232r_round_trips = chip->usb_round_trips();
+    run.ft232r_steps = chip->steps();
+  }
   if (command == Command::kUpdate) {
     run.ok = machine.controller().boot_loader().flash()[static_cast<std::size_t>(update_bytes) -
                                                        1] ==

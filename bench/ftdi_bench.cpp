@@ -9,26 +9,15 @@
 //   ./build-release/bench/ftdi_bench --benchmark_filter=Read   (seconds)
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <string>
 
-#include "app/application.h"
-#include "bench_files.h"
-#include "firmware/update_packer.h"
-#include "resources/control_ids.h"
-#include "resources/main_window.h"
+#include "bench_commands.h"
 #include "sim/controller_file.h"
 #include "sim/simulated_machine.h"
-#include "ui/headless.h"
 
 namespace orv {
 namespace {
-
-enum class Command { kRead, kWrite, kUpdate8K };
-constexpr int kUpdateBytes = 8192;
 
 struct Outcome {
   double seconds = 0;
@@ -40,43 +29,16 @@ struct Outcome {
 
 // One command in a fresh program on a fresh emulated controller.
 Outcome Run(Command command, bool ft232r, std::uint64_t packet_ns = 0) {
-  BenchDir dir;
-  dir.Write("dediriv.cfg", "COM1");
   sim::SimulatedMachine machine(sim::DefaultControllerModel(), sim::TimeBase::kVirtual);
   if (ft232r) machine.AttachFt232r({1'000'000, packet_ns, packet_ns});
-  ui::HeadlessDesktop desktop;
-  app::AppOptions options;
-  options.start_directory = dir.path();
-  app::Application app(machine.platform(), desktop, options);
-  ui::HeadlessWindow& main =
-      desktop.Open(resources::MainWindowTemplate(), app.main_window_procedure());
   sim::VirtualClock& clock = *machine.virtual_clock();
-  std::uint64_t start = clock.NowNs();
-  if (command == Command::kWrite) {
-    main.Click(res::kReadButton);
-    machine.controller().ClearLog();
-    start = clock.NowNs();
-    main.Click(res::kWriteButton);
-  } else if (command == Command::kRead) {
-    main.Click(res::kReadButton);
-  } else {
-    desktop.QueueChosenFile(dir.Write(firmware::UpdateFileName('V', 0x2005, 0x2105),
-                                      firmware::PackScrambled(PatternImage(kUpdateBytes), 0x21)));
-    app.firmware_update().Run(main);
-  }
+  const CommandRun run = RunCommand(command, machine, [&clock] { return clock.NowNs(); });
   Outcome outcome;
-  outcome.seconds = static_cast<double>(clock.NowNs() - start) / 1e9;
-  outcome.bytes = machine.controller().bytes_total();
-  if (ft232r) {
-    outcome.round_trips = machine.ft232r()->usb_round_trips();
-    outcome.steps = machine.ft232r()->steps();
-  }
-  if (command == Command::kUpdate8K) {
-    outcome.ok = machine.controller().boot_loader().flash()[kUpdateBytes - 1] ==
-                 PatternImage(kUpdateBytes).bytes.at(kUpdateBytes - 1);
-  } else {
-    outcome.ok = !machine.controller().log().empty();
-  }
+  outcome.seconds = static_cast<double>(run.end_ns - run.start_ns) / 1e9;
+  outcome.ok = run.ok;
+  outcome.bytes = run.bytes;
+  outcome.round_trips = run.ft232r_round_trips;
+  outcome.steps = run.ft232r_steps;
   return outcome;
 }
 
@@ -95,14 +57,11 @@ void BM_Ft232rAgainstNative(benchmark::State& state) {
     state.counters["steps/byte"] =
         static_cast<double>(ftdi.steps) / static_cast<double>(ftdi.bytes);
   }
-  const char* labels[] = {"settings Read (with restart)", "settings Write", "8 KB update"};
-  state.SetLabel(std::string(labels[state.range(0)]) +
+  state.SetLabel(std::string(command == Command::kUpdate ? "8 KB update" : CommandLabel(command)) +
                  (state.range(1) != 0 ? ", bus-limited" : ""));
 }
 BENCHMARK(BM_Ft232rAgainstNative)
-    ->ArgsProduct({{static_cast<int>(Command::kRead), static_cast<int>(Command::kWrite),
-                    static_cast<int>(Command::kUpdate8K)},
-                   {0, 50}})
+    ->ArgsProduct({kEveryCommand, {0, 50}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -89,9 +89,7 @@ void BM_Ft232rThroughLibusbAgainstNative(benchmark::State& state) {
   state.SetLabel(std::string(CommandLabel(command)) + (state.range(1) != 0 ? ", bus-limited" : ""));
 }
 BENCHMARK(BM_Ft232rThroughLibusbAgainstNative)
-    ->ArgsProduct({{static_cast<int>(Command::kRead), static_cast<int>(Command::kWrite),
-                    static_cast<int>(Command::kUpdate)},
-                   {0, 50}})
+    ->ArgsProduct({kEveryCommand, {0, 50}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "dialogs/service_dialog.h"
-#include "protocol/line_failure.h"
 #include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "resources/lock_dialog.h"
@@ -23,9 +22,7 @@ void LockFunctionsDialog::Open(ui::Window& main) {
 }
 
 void LockFunctionsDialog::OnCommand(ui::Window& window, int id) {
-  shell_.BeginCommand();
-  // A line call that fails stops the command; the dialog stays open.
-  protocol::RunStoppingOnLineFailure(protocol_.link(), shell_, [&] {
+  RunDialogCommand(shell_, protocol_.link(), [&] {
     switch (CommandId(id)) {
       case kLockReadButton:
         Read(window);

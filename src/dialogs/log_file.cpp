@@ -3,7 +3,6 @@
 #include <array>
 
 #include "dialogs/service_dialog.h"
-#include "protocol/line_failure.h"
 #include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "resources/log_dialog.h"
@@ -46,9 +45,7 @@ void LogFileDialog::Open(ui::Window& main) {
 }
 
 void LogFileDialog::OnCommand(ui::Window& window, int id) {
-  shell_.BeginCommand();
-  // A line call that fails stops the command; the dialog stays open.
-  protocol::RunStoppingOnLineFailure(protocol_.link(), shell_, [&] {
+  RunDialogCommand(shell_, protocol_.link(), [&] {
     switch (CommandId(id)) {
       case kLogReadButton:
         Read(window);

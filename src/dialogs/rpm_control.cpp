@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "dialogs/service_dialog.h"
-#include "protocol/line_failure.h"
 #include "protocol/parameter_map.h"
 #include "resources/control_ids.h"
 #include "resources/rpm_dialog.h"
@@ -55,9 +54,7 @@ void RpmControlDialog::OnInit(ui::Window& window) {
 }
 
 void RpmControlDialog::OnCommand(ui::Window& window, int id) {
-  shell_.BeginCommand();
-  // A line call that fails stops the command; the dialog stays open.
-  protocol::RunStoppingOnLineFailure(protocol_.link(), shell_, [&] {
+  RunDialogCommand(shell_, protocol_.link(), [&] {
     switch (CommandId(id)) {
       case kRpmReadButton:
         Read(window);

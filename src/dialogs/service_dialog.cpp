@@ -1,5 +1,6 @@
 #include "dialogs/service_dialog.h"
 
+#include "protocol/line_failure.h"
 #include "resources/control_ids.h"
 #include "shell/text_format.h"
 
@@ -10,6 +11,11 @@ bool MayOpenServiceDialog(shell::Shell& shell, const settings::FormState& form, 
   if (form.SettingsRead()) return true;
   shell.Message(nullptr, "Read values first!", "Error!");
   return false;
+}
+
+void RunDialogCommand(shell::Shell& shell, link::Link& link, const std::function<void()>& command) {
+  shell.BeginCommand();
+  protocol::RunStoppingOnLineFailure(link, shell, command);
 }
 
 void ShowSecondWritingError(shell::Shell& shell) {

@@ -1,11 +1,13 @@
-// What the three service dialogs share: the opening check, the report of a
-// failed write, the main window's status field and reading numbers from
-// fields.
+// What the three service dialogs share: the opening check, how a command
+// runs, the report of a failed write, the main window's status field and
+// reading numbers from fields.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
+#include "link/link.h"
 #include "settings/form_state.h"
 #include "shell/shell.h"
 #include "ui/window.h"
@@ -16,6 +18,11 @@ namespace orv::dialogs {
 // CurrentWindow. Without settings read (VersionWord above 40000) shows
 // "Read values first!" and returns false.
 bool MayOpenServiceDialog(shell::Shell& shell, const settings::FormState& form, ui::Window& main);
+
+// Runs one command of a dialog (its OnCommand) as a command of its own
+// (Shell::BeginCommand), inside protocol::RunStoppingOnLineFailure: a line
+// call that fails stops it, and the dialog stays open.
+void RunDialogCommand(shell::Shell& shell, link::Link& link, const std::function<void()>& command);
 
 // WriteCell has shown "writing error!" already; the dialog repeats it so
 // the user cannot miss that the controller now holds something else.
