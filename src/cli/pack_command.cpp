@@ -63,7 +63,8 @@ class PackCommand final : public Command {
   }
   void AddOptions(CLI::App& command) override {
     command.add_option("IMAGE", image_, "Intel HEX (.hex, .ihx) or raw binary")->required();
-    command.add_option("--version", version_, "Controller version it fits, 4 hex digits (2005)")
+    command
+        .add_option("--version", version_, "Controller version it fits, 1 to 4 hex digits (2005)")
         ->required();
     command.add_option("--version2", version2_, "A second controller version it fits");
     command.add_option("--scramble", scramble_,
