@@ -21,6 +21,7 @@
 #include "gui/logo.h"
 #include "gui/qt_text.h"
 #include "resources/control_ids.h"
+#include "ui/handler_call.h"
 #include "ui/utf8.h"
 
 namespace orv::gui {
@@ -37,18 +38,15 @@ bool Has(const Control& control, unsigned flag) {
   return (control.flags & flag) != 0;
 }
 
-// Counts the handler's running calls for as long as it lives, and shows
-// the busy cursor meanwhile.
+// A handler call, with the busy cursor shown meanwhile (from before the
+// call is counted until after).
 class BusyScope {
  public:
-  explicit BusyScope(int& depth) : depth_(depth) { ++depth_; }
-  ~BusyScope() { --depth_; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
+  explicit BusyScope(int& depth) : call_(depth) {}
 
  private:
-  int& depth_;
   BusyCursor cursor_;
+  ui::HandlerCall call_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gui_web/dom.h"
+#include "ui/handler_call.h"
 #include "ui/utf8.h"
 
 namespace orv::gui_web {
@@ -22,17 +23,6 @@ std::string Owned(char* text) {
   std::free(text);
   return copy;
 }
-
-class BusyScope {
- public:
-  explicit BusyScope(int& depth) : depth_(depth) { ++depth_; }
-  ~BusyScope() { --depth_; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  int& depth_;
-};
 
 }  // namespace
 
@@ -63,7 +53,7 @@ WebWindow::~WebWindow() { orv_ui_destroy_window(handle_); }
 
 void WebWindow::Init() {
   {
-    BusyScope busy(busy_depth_);
+    ui::HandlerCall busy(busy_depth_);
     handler_.OnInit(*this);
   }
   orv_ui_show_window(handle_);
@@ -77,7 +67,7 @@ void WebWindow::RunUntilEnded() {
 }
 
 void WebWindow::RunHandler(int id) {
-  BusyScope busy(busy_depth_);
+  ui::HandlerCall busy(busy_depth_);
   handler_.OnCommand(*this, id);
 }
 

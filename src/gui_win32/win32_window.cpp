@@ -7,6 +7,7 @@
 #include "gui_win32/logo.h"
 #include "gui_win32/menu_builder.h"
 #include "gui_win32/wide_text.h"
+#include "ui/handler_call.h"
 #include "ui/utf8.h"
 
 namespace orv::gui_win32 {
@@ -14,18 +15,6 @@ namespace {
 
 using resources::Control;
 using resources::ControlKind;
-
-// Counts the handler's running calls for as long as it lives.
-class BusyScope {
- public:
-  explicit BusyScope(int& depth) : depth_(depth) { ++depth_; }
-  ~BusyScope() { --depth_; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  int& depth_;
-};
 
 bool Has(const Control& control, unsigned flag) {
   return (control.flags & flag) != 0;
@@ -103,7 +92,7 @@ INT_PTR Win32Window::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 void Win32Window::OnInitDialog() {
   if (template_.menu != nullptr) SetMenu(hwnd_, BuildMenuBar(*template_.menu));
   FitToTemplate();
-  BusyScope busy(busy_depth_);
+  ui::HandlerCall busy(busy_depth_);
   handler_.OnInit(*this);
 }
 
@@ -163,7 +152,7 @@ void Win32Window::UserCommand(int id) {
 }
 
 void Win32Window::RunHandler(int id) {
-  BusyScope busy(busy_depth_);
+  ui::HandlerCall busy(busy_depth_);
   handler_.OnCommand(*this, id);
 }
 
