@@ -25,6 +25,9 @@
 
 namespace orv::sim {
 
+// The emulator's own copy of the boot loader's bytes, on purpose (as
+// firmware/boot_loader_commands.h has the program's): against the program's
+// constants a wrong one would pass every test.
 inline constexpr std::uint8_t kBootSelectPageCommand = 0x57;  // 'W'
 inline constexpr std::uint8_t kBootWritePageCommand = 0x58;   // 'X'
 inline constexpr std::uint8_t kBootLoadByteCommand = 0x59;    // 'Y'
