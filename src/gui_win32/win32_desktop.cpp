@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "gui_win32/busy_cursor.h"
 #include "gui_win32/paint_pump.h"
 #include "gui_win32/wide_text.h"
 
@@ -65,6 +66,7 @@ ui::Answer Win32Desktop::MessageBox(ui::Window* owner, std::string_view text,
   UINT style = (with_cancel ? MB_OKCANCEL : MB_OK) | MB_DEFBUTTON1;
   if (owner_hwnd == nullptr) style |= MB_TASKMODAL;
   const int answer = MessageBoxW(owner_hwnd, Widen(text).c_str(), Widen(caption).c_str(), style);
+  BusyAgain();
   return with_cancel && answer != IDOK ? ui::Answer::kCancel : ui::Answer::kOk;
 }
 
@@ -135,6 +137,7 @@ std::optional<std::string> Win32Desktop::Choose(std::string_view title, std::str
     ThreadWindowsDisabled modal;
     chosen = kind == Chooser::kSave ? GetSaveFileNameW(&chooser) : GetOpenFileNameW(&chooser);
   }
+  BusyAgain();
   path.resize(path.find(L'\0') == std::wstring::npos ? path.size() : path.find(L'\0'));
   if (!chosen || path.empty()) return std::nullopt;
   return Narrow(path);
@@ -144,6 +147,11 @@ bool Win32Desktop::OpenDocument(const std::string& path) {
   const auto result = reinterpret_cast<INT_PTR>(
       ShellExecuteW(nullptr, L"open", Widen(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   return result > kShellExecuteErrorLimit;
+}
+
+void Win32Desktop::BusyAgain() const {
+  // The user's turn showed the normal cursor; the command goes on.
+  if (!running_.empty() && running_.back()->busy()) ShowBusyCursor();
 }
 
 int Win32Desktop::RunModal(const resources::DialogTemplate& dialog, ui::Window* owner,

@@ -15,6 +15,8 @@
 //   ChooseSaveFile: the same with GetSaveFileNameW, which adds the first
 //   pattern's extension to a name without one and asks before a file is
 //   replaced.
+// - After a box or the chooser, a command that still runs shows the busy
+//   cursor again.
 // - OpenDocument: the shell's "open" action on the file, in a normal window.
 // - RunModal: a Win32Window over the owner's window.
 // - KeepPainting: PumpPaintOnly (paint_pump.h).
@@ -47,8 +49,9 @@ class Win32Desktop final : public ui::Desktop {
 
  private:
   enum class Chooser { kOpen, kSave };
-  static std::optional<std::string> Choose(std::string_view title, std::string_view filter,
-                                           Chooser kind);
+  std::optional<std::string> Choose(std::string_view title, std::string_view filter, Chooser kind);
+  // After a box or the chooser: the busy cursor again while a command runs.
+  void BusyAgain() const;
   static HWND HwndOf(ui::Window* window);
 
   std::vector<Win32Window*> running_;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gui_win32/busy_cursor.h"
 #include "gui_win32/dialog_template_builder.h"
 #include "gui_win32/logo.h"
 #include "gui_win32/menu_builder.h"
@@ -77,6 +78,10 @@ INT_PTR Win32Window::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND:
       OnCommandMessage(wparam, lparam);
       return TRUE;
+    case WM_SETCURSOR:
+      if (!busy() || !ShowBusyCursorOver(hwnd_)) return FALSE;
+      SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
+      return TRUE;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
       const Control* control = Find(static_cast<int>(item->CtlID));
@@ -92,6 +97,8 @@ INT_PTR Win32Window::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 void Win32Window::OnInitDialog() {
   if (template_.menu != nullptr) SetMenu(hwnd_, BuildMenuBar(*template_.menu));
   FitToTemplate();
+  // The busy cursor from before the call is counted until after it.
+  BusyCursor cursor;
   ui::HandlerCall busy(busy_depth_);
   handler_.OnInit(*this);
 }
@@ -152,6 +159,8 @@ void Win32Window::UserCommand(int id) {
 }
 
 void Win32Window::RunHandler(int id) {
+  // The busy cursor from before the call is counted until after it.
+  BusyCursor cursor;
   ui::HandlerCall busy(busy_depth_);
   handler_.OnCommand(*this, id);
 }
@@ -171,13 +180,17 @@ void Win32Window::SetItemText(int id, std::string_view text) {
   setting_text_ = true;
   SetWindowTextW(item, wide.c_str());
   setting_text_ = false;
+  changed_ = true;
   if (control.kind == ControlKind::kEdit && Has(control, resources::kNotifyChange)) {
     RunHandler(id);
   }
 }
 
 void Win32Window::EnableItem(int id, bool enabled) {
-  if (HWND item = Item(id)) EnableWindow(item, enabled ? TRUE : FALSE);
+  HWND item = Item(id);
+  if (item == nullptr || (IsWindowEnabled(item) != FALSE) == enabled) return;
+  EnableWindow(item, enabled ? TRUE : FALSE);
+  changed_ = true;
 }
 
 bool Win32Window::IsItemEnabled(int id) const {
@@ -191,6 +204,7 @@ void Win32Window::CheckItem(int id, bool checked) {
   const ControlKind kind = Find(id)->kind;
   if (kind != ControlKind::kCheckBox && kind != ControlKind::kRadioButton) return;
   SendMessageW(item, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  changed_ = true;
 }
 
 bool Win32Window::IsItemChecked(int id) const {
@@ -203,8 +217,8 @@ bool Win32Window::IsItemChecked(int id) const {
 
 bool Win32Window::Click(int id) {
   HWND item = Item(id);
-  if (ended_ || item == nullptr || !IsButtonKind(Find(id)->kind) || IsWindowEnabled(item) == FALSE ||
-      IsWindowVisible(item) == FALSE) {
+  if (ended_ || item == nullptr || !IsButtonKind(Find(id)->kind) ||
+      IsWindowEnabled(item) == FALSE || IsWindowVisible(item) == FALSE) {
     return false;
   }
   // What the dialog manager does on a real click before the command.
@@ -232,6 +246,7 @@ void Win32Window::ComboAdd(int id, std::string_view text) {
                                                           : static_cast<int>(items.size());
   SendMessageW(item, CB_INSERTSTRING, static_cast<WPARAM>(position),
                reinterpret_cast<LPARAM>(Widen(text).c_str()));
+  changed_ = true;
 }
 
 void Win32Window::ComboSelect(int id, int index) {
@@ -241,6 +256,7 @@ void Win32Window::ComboSelect(int id, int index) {
   // -1 clears both the selection and the edit field.
   const int position = index < 0 || index >= count ? -1 : index;
   SendMessageW(item, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+  changed_ = true;
 }
 
 int Win32Window::ComboSelection(int id) const {
@@ -276,9 +292,14 @@ bool Win32Window::IsMenuItemChecked(int id) const {
 }
 
 void Win32Window::Repaint() {
-  if (hwnd_ == nullptr) return;
-  RedrawWindow(hwnd_, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  // What the program changed is invalid already (a text, a check mark, an
+  // enabled state): paint that now, and nothing when it changed nothing. A
+  // firmware update asks for a repaint with each byte it sends; a redraw of
+  // every control each time made it 3.7 times slower under wine. What the
+  // system invalidates is painted by the pump (KeepPainting).
+  if (hwnd_ == nullptr || !changed_) return;
+  changed_ = false;
+  RedrawWindow(hwnd_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void Win32Window::End(int result) {

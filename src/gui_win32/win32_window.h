@@ -12,8 +12,11 @@
 // - An edit that notifies changes runs its command on every change of its
 //   text, by the user or by SetItemText; focus changes run nothing.
 // - While the handler runs (OnInit, OnCommand) the window is busy: it takes
-//   no command from the user and no close request. Commands that a handler
-//   causes itself (SetItemText on a notifying edit) still run.
+//   no command from the user and no close request, and shows the busy
+//   cursor (busy_cursor.h). Commands that a handler causes itself
+//   (SetItemText on a notifying edit) still run.
+// - Repaint paints now what the program has changed since the last one,
+//   the window's own loop being blocked by the command.
 #pragma once
 
 #include "gui_win32/windows_api.h"
@@ -79,6 +82,8 @@ class Win32Window final : public ui::Window {
   int end_result_ = 0;
   // Set while SetItemText changes an edit: its EN_CHANGE is the program's.
   bool setting_text_ = false;
+  // The program changed a control since the last Repaint.
+  bool changed_ = false;
 };
 
 }  // namespace orv::gui_win32

@@ -7,6 +7,7 @@
 #include <map>
 #include <tuple>
 
+#include "firmware/update_packer.h"
 #include "gui_win32/windows_api.h"
 #include "resources/control_ids.h"
 #include "resources/main_window.h"
@@ -119,6 +120,31 @@ TEST(MainWindow, TheCloseBoxEndsThroughEndWhichStoresThePort) {
   EXPECT_EQ(rig.boxes().boxes()[0].caption, "Error");
   EXPECT_EQ(rig.boxes().boxes()[0].owner, main_window) << "ReportFailure's box";
   EXPECT_EQ(testing::ReadBytes(rig.dir().File("dediriv.cfg")).substr(0, 4), "COM3");
+}
+
+// While an update runs, the busy cursor shows over the window and the
+// screen shows the window as it painted it: no blank or stale parts.
+TEST(MainWindow, AnUpdateShowsTheBusyCursorAndKeepsTheWindowPainted) {
+  constexpr int kImageBytes = 4096;
+  firmware::FirmwareImage image;
+  for (int i = 0; i < kImageBytes; ++i) {
+    image.bytes[static_cast<std::uint16_t>(i)] = static_cast<std::uint8_t>(i * 37 + 5);
+  }
+  Win32Rig rig;
+  const std::string file = rig.dir().File(firmware::UpdateFileName('V', 0x2005, 0x2105));
+  testing::WriteBytes(file, firmware::PackScrambled(image, 0x21));
+  testing::CommandWatch watch;
+  rig.RunMainWindow([&](HWND main) {
+    rig.boxes().QueueFileName(file);
+    watch = testing::WatchCommand(main, res::kOpenUpdateFileItem, res::kStatusField, 50);
+    ASSERT_TRUE(ClickAndWait(main, res::kEndButton));
+  });
+  ASSERT_TRUE(watch.ended);
+  EXPECT_EQ(rig.machine().controller().boot_loader().flash()[kImageBytes - 1],
+            image.bytes.at(kImageBytes - 1));
+  EXPECT_GE(watch.samples, 5);
+  EXPECT_EQ(watch.busy_cursor, watch.samples);
+  EXPECT_EQ(watch.unpainted, 0);
 }
 
 }  // namespace

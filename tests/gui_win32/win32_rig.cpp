@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <thread>
 
 #include "gui_win32/wide_text.h"
@@ -20,6 +24,13 @@ using gui_win32::Widen;
 constexpr DWORD kCommandTimeoutMs = 60000;
 constexpr DWORD kWindowUpTimeoutMs = 30000;
 constexpr wchar_t kDialogClass[] = L"#32770";
+// How often WatchCommand sees whether the window waits for the user.
+constexpr DWORD kPollMs = 5;
+// How long wine may take to show what a window painted.
+constexpr DWORD kScreenSettleMs = 500;
+// How soon the screen must show the window again after a box or the
+// chooser over it has gone.
+constexpr int kRepaintedWithinMs = 300;
 
 // Hook procedures have no context argument: the watcher of this thread.
 thread_local MessageBoxWatcher* watching = nullptr;
@@ -49,6 +60,73 @@ class ReadySignal final : public ui::DialogHandler {
   HANDLE event_;
   HWND hwnd_ = nullptr;
 };
+
+// The client area's pixels as the screen shows them (under wine: as the X
+// server has them, not as the window's own surface holds them).
+std::vector<std::uint32_t> ScreenPixels(HWND window, SIZE* size) {
+  RECT client{};
+  GetClientRect(window, &client);
+  *size = {client.right, client.bottom};
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size->cx) *
+                                    static_cast<std::size_t>(size->cy));
+  if (pixels.empty()) return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = size->cx;
+  info.bmiHeader.biHeight = -size->cy;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, picture);
+  BitBlt(memory, 0, 0, size->cx, size->cy, screen, origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+  std::copy_n(static_cast<const std::uint32_t*>(bits), pixels.size(), pixels.begin());
+  SelectObject(memory, old);
+  DeleteObject(picture);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+void SavePixels(const std::vector<std::uint32_t>& pixels, SIZE size, const std::string& path) {
+  BITMAPINFOHEADER info{};
+  info.biSize = sizeof(info);
+  info.biWidth = size.cx;
+  info.biHeight = -size.cy;
+  info.biPlanes = 1;
+  info.biBitCount = 32;
+  info.biCompression = BI_RGB;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof(file) + sizeof(info);
+  file.bfSize = static_cast<DWORD>(file.bfOffBits + pixels.size() * 4);
+  std::string bytes(reinterpret_cast<const char*>(&file), sizeof(file));
+  bytes.append(reinterpret_cast<const char*>(&info), sizeof(info));
+  bytes.append(reinterpret_cast<const char*>(pixels.data()), pixels.size() * 4);
+  WriteBytes(path, bytes);
+}
+
+bool SameOutside(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+                 SIZE size, const std::vector<RECT>& excluded) {
+  if (a.size() != b.size()) return false;
+  for (LONG y = 0; y < size.cy; ++y) {
+    for (LONG x = 0; x < size.cx; ++x) {
+      const bool left_out = std::any_of(excluded.begin(), excluded.end(), [&](const RECT& r) {
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+      });
+      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(size.cx) +
+                             static_cast<std::size_t>(x);
+      if (!left_out && a[at] != b[at]) return false;
+    }
+  }
+  return true;
+}
 
 std::vector<HWND> ChildrenOfClass(HWND parent, const std::string& window_class) {
   std::vector<HWND> found;
@@ -174,8 +252,9 @@ void MessageBoxWatcher::Initialised(HWND window) {
   PostMessageW(GetDlgItem(window, answer.button), BM_CLICK, 0, 0);
 }
 
-Win32Rig::Win32Rig(const std::string& setup_port, dialogs::DevicesSetup devices)
-    : machine_(sim::DefaultControllerModel(), sim::TimeBase::kVirtual, "COM1"),
+Win32Rig::Win32Rig(const std::string& setup_port, dialogs::DevicesSetup devices,
+                   sim::TimeBase time_base, platform::SerialPorts* real_ports)
+    : machine_(sim::DefaultControllerModel(), time_base, "COM1", real_ports),
       app_(machine_.platform(), desktop_, Options(dir_, std::move(devices))),
       watcher_([this] {
         std::vector<HWND> windows;
@@ -250,6 +329,79 @@ bool ClickAndWait(HWND dialog, int id) {
   DWORD_PTR reply = 0;
   return SendMessageTimeoutW(GetDlgItem(dialog, id), BM_CLICK, 0, 0, SMTO_NORMAL, kCommandTimeoutMs,
                              &reply) != 0;
+}
+
+CommandWatch WatchCommand(HWND dialog, int id, int changing, DWORD period_ms) {
+  // The window as the screen shows it before the command, up and painted.
+  const auto up_by =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kWindowUpTimeoutMs);
+  while (IsWindowVisible(dialog) == FALSE && std::chrono::steady_clock::now() < up_by)
+    Sleep(kPollMs);
+  RedrawWindow(dialog, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Sleep(kScreenSettleMs);
+  SIZE size{};
+  const std::vector<std::uint32_t> before = ScreenPixels(dialog, &size);
+  // What may change meanwhile: the control named, and the one with the
+  // focus (its caret blinks).
+  std::vector<RECT> excluded;
+  GUITHREADINFO focus{};
+  focus.cbSize = sizeof(focus);
+  GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &focus);
+  for (HWND item : {changing != 0 ? GetDlgItem(dialog, changing) : nullptr, focus.hwndFocus}) {
+    if (item == nullptr || item == dialog) continue;
+    RECT rect{};
+    GetWindowRect(item, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    excluded.push_back(rect);
+  }
+  RECT frame{};
+  GetWindowRect(dialog, &frame);
+  SetCursorPos((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+  const HCURSOR busy = LoadCursorW(nullptr, IDC_WAIT);
+
+  CommandWatch watch;
+  std::atomic<bool> ended{false};
+  const auto start = std::chrono::steady_clock::now();
+  std::thread command([&] {
+    DWORD_PTR reply = 0;
+    watch.ended = SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(id, 0), 0, SMTO_NORMAL,
+                                      kCommandTimeoutMs * 20, &reply) != 0;
+    watch.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ended = true;
+  });
+  auto next_look = std::chrono::steady_clock::now();
+  while (!ended) {
+    const auto polled = std::chrono::steady_clock::now();
+    Sleep(kPollMs);
+    // A box or the chooser is up: the command waits for the user. When it
+    // has gone, the window has a moment to paint where it was.
+    if (IsWindowEnabled(dialog) == FALSE) {
+      watch.user_seconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - polled).count();
+      next_look = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRepaintedWithinMs);
+      continue;
+    }
+    if (ended || std::chrono::steady_clock::now() < next_look) continue;
+    next_look = std::chrono::steady_clock::now() + std::chrono::milliseconds(period_ms);
+    CURSORINFO cursor{};
+    cursor.cbSize = sizeof(cursor);
+    const bool busy_shown = GetCursorInfo(&cursor) && cursor.hCursor == busy;
+    const std::vector<std::uint32_t> shown = ScreenPixels(dialog, &size);
+    ++watch.samples;
+    if (busy_shown) ++watch.busy_cursor;
+    if (!SameOutside(before, shown, size, excluded)) {
+      ++watch.unpainted;
+      if (const char* dir = std::getenv("ORVENTA_WATCH_DIR");
+          dir != nullptr && watch.unpainted < 4) {
+        const std::string n = std::to_string(watch.unpainted);
+        SavePixels(before, size, std::string(dir) + "/before.bmp");
+        SavePixels(shown, size, std::string(dir) + "/shown" + n + ".bmp");
+      }
+    }
+  }
+  command.join();
+  return watch;
 }
 
 }  // namespace orv::testing

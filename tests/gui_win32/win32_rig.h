@@ -71,12 +71,16 @@ class MessageBoxWatcher {
 };
 
 // The application on the Win32 desktop, with the emulated adapter on COM1
-// and a setup file naming `setup_port`.
+// and a setup file naming `setup_port`, on the virtual clock unless told.
 class Win32Rig {
  public:
   // `devices`: what the Port menu's Devices dialog lists and where it keeps
   // the mapping (none: it says so).
-  explicit Win32Rig(const std::string& setup_port = "COM1", dialogs::DevicesSetup devices = {});
+  // `real_ports` serve the COM names without the emulator (none: they fail
+  // without a reason).
+  explicit Win32Rig(const std::string& setup_port = "COM1", dialogs::DevicesSetup devices = {},
+                    sim::TimeBase time_base = sim::TimeBase::kVirtual,
+                    platform::SerialPorts* real_ports = nullptr);
 
   // Runs the main window on this thread while `drive` runs on a thread of
   // its own with the window's handle; returns the window's result. `drive`
@@ -103,5 +107,30 @@ bool SaveWindowPicture(HWND window, const std::string& path);
 // From the driver thread: clicks a control of the dialog and returns when
 // the command it ran has ended (false when it did not in time).
 bool ClickAndWait(HWND dialog, int id);
+
+// What the driver thread saw of a window while one of its commands ran.
+struct CommandWatch {
+  bool ended = false;
+  double seconds = 0;  // from the command's start to its end
+  // Of that, while a box or the chooser was up (the user's turn).
+  double user_seconds = 0;
+  // Looks at the window while the command did not wait for the user.
+  int samples = 0;
+  // Of those, with the busy cursor over the window (the mouse is put there).
+  int busy_cursor = 0;
+  // Of those, where the screen showed the window otherwise than before the
+  // command (outside the control that changes and the one with the focus):
+  // blank or stale parts.
+  int unpainted = 0;
+};
+
+// From the driver thread: once the window is up, runs menu command `id` of
+// `dialog` (as the menu does) and looks at the screen every `period_ms`
+// until it has ended, except while a box or the file chooser is up (the
+// window is disabled) and for 300 ms after it has gone. `changing` (a
+// control id, 0: none) is left out of the comparison. With
+// ORVENTA_WATCH_DIR set, the picture before and the first that differ are
+// saved there as BMP files.
+CommandWatch WatchCommand(HWND dialog, int id, int changing, DWORD period_ms);
 
 }  // namespace orv::testing
