@@ -24,7 +24,7 @@ class Given final : public Machine {
 class RealMachine final : public Machine {
  public:
   explicit RealMachine(const MachineOptions& options)
-      : serial_ports_(platform::OpenSystemSerialPorts(options.devices)),
+      : serial_ports_(platform::OpenSystemSerialPorts(options.devices, options.port_mapping_hint)),
         port_io_(platform::OpenSystemPortIo()),
         // --line-backend other than auto keeps a mapped FTDI tty a tty.
         ftdi_ports_(ftdi_chips_, options.ftdi_ports, options.devices,
@@ -48,7 +48,7 @@ class RealMachine final : public Machine {
 class EmulatedMachine final : public Machine {
  public:
   explicit EmulatedMachine(const MachineOptions& options)
-      : real_ports_(platform::OpenSystemSerialPorts(options.devices)),
+      : real_ports_(platform::OpenSystemSerialPorts(options.devices, options.port_mapping_hint)),
         machine_(options.simulated_model ? *options.simulated_model : sim::DefaultControllerModel(),
                  options.simulated_clock == sim::SimulatedClock::kVirtual ? sim::TimeBase::kVirtual
                                                                           : sim::TimeBase::kSystem,

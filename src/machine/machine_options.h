@@ -17,6 +17,7 @@
 
 #include "link/line_options.h"
 #include "platform/ftdi_chip.h"
+#include "platform/port_mapping_hint.h"
 #include "sim/controller.h"
 #include "sim/simulated_adapter.h"
 
@@ -74,6 +75,9 @@ struct MachineOptions {
   link::LineOptions line_options;
   // Absolute; "" for the working directory.
   std::string start_directory;
+  // How the program maps a COM name, for the reason a missing device gives
+  // (the command line's --port-device; the windows' Devices dialog).
+  platform::PortMappingHint port_mapping_hint;
 };
 
 // Where the values are read against.

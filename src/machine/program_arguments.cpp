@@ -99,6 +99,8 @@ std::optional<ProgramArguments> ReadProgramArguments(const std::vector<std::stri
   if (!parsed || parsed->help || parsed->version) return parsed;
   *error = ReadMachineOptions(parsed->machine, context, &parsed->options);
   if (!error->empty()) return std::nullopt;
+  // A window maps a COM name through its Port > Devices... dialog.
+  parsed->options.port_mapping_hint = platform::WindowPortMappingHint();
   return parsed;
 }
 

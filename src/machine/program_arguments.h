@@ -44,8 +44,9 @@ std::optional<ProgramArguments> ParseProgramArguments(const std::vector<std::str
 
 // Splits `arguments` and, unless --help or --version asks only for a text,
 // reads the machine options against `context` (for a program, this user's
-// ports.conf: UserMachineContext()). nullopt with the reason in *error as
-// ParseProgramArguments and ReadMachineOptions give it.
+// ports.conf: UserMachineContext()), with the windows' way of mapping a COM
+// name (Port > Devices...) for the reasons of a missing device. nullopt with the reason in *error
+// as ParseProgramArguments and ReadMachineOptions give it.
 std::optional<ProgramArguments> ReadProgramArguments(const std::vector<std::string>& arguments,
                                                      std::span<const OwnOption> own,
                                                      const MachineContext& context,

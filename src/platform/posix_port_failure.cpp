@@ -75,10 +75,7 @@ std::string ExplainOpenFailure(const std::string& path, int error_number) {
     case ENOENT:
     case ENODEV:
     case ENXIO:
-      return path +
-             " does not exist: is the cable plugged in? A USB serial cable is a "
-             "/dev/ttyUSB or /dev/ttyACM device; give it with --port-device COMn=DEVICE." +
-             SystemSays(error_number);
+      return path + " does not exist: is the cable plugged in?" + SystemSays(error_number);
     case EIO:
       return path +
              ": no serial port answers at this device; this computer may have no "

@@ -1,12 +1,16 @@
 #include "platform/posix_serial_ports.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/posix_serial_port.h"
+#include "platform/utf8_path.h"
 
 namespace orv::platform {
 
-PosixSerialPorts::PosixSerialPorts(std::map<std::string, std::string> devices,
-                                   SysfsRoots roots)
-    : devices_(std::move(devices)), roots_(std::move(roots)) {}
+PosixSerialPorts::PosixSerialPorts(std::map<std::string, std::string> devices, SysfsRoots roots,
+                                   PortMappingHint hint)
+    : devices_(std::move(devices)), roots_(std::move(roots)), hint_(std::move(hint)) {}
 
 std::string PosixSerialPorts::DevicePath(std::string_view com_name) const {
   auto it = devices_.find(std::string(com_name));
@@ -26,6 +30,12 @@ std::unique_ptr<SerialPort> PosixSerialPorts::Open(std::string_view com_name) {
     return nullptr;
   }
   auto port = PosixSerialPort::Open(path, &open_failure_);
+  std::error_code error;
+  if (!port && !std::filesystem::exists(Utf8Path(path), error)) {
+    const bool mapped = devices_.count(std::string(com_name)) != 0;
+    open_failure_ += " " + ExplainMissingDevice(path, std::string(com_name), mapped, hint_,
+                                                "a /dev/ttyUSB or /dev/ttyACM device");
+  }
   if (port) {
     const std::optional<SerialDevice> device = DescribeSerialDevice(path, roots_);
     port->set_driver(device ? device->driver : std::string());

@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "platform/com_mapping.h"
-#include "platform/serial_port.h"
+#include "platform/port_mapping_hint.h"
 #include "platform/serial_devices.h"
+#include "platform/serial_port.h"
 
 namespace orv::platform {
 
@@ -18,8 +19,10 @@ class PosixSerialPorts final : public SerialPorts {
  public:
   // `devices` maps COM names to device paths, over the defaults. An opened
   // port reports its kernel driver as sysfs below `roots` names it.
-  explicit PosixSerialPorts(std::map<std::string, std::string> devices = {},
-                            SysfsRoots roots = {});
+  // A device that is not there is explained with `hint`, how this program
+  // maps a COM name to another device.
+  explicit PosixSerialPorts(std::map<std::string, std::string> devices = {}, SysfsRoots roots = {},
+                            PortMappingHint hint = {});
 
   // The device a COM name opens, or "" for a name that is no COM name.
   std::string DevicePath(std::string_view com_name) const;
@@ -34,6 +37,7 @@ class PosixSerialPorts final : public SerialPorts {
  private:
   std::map<std::string, std::string> devices_;
   SysfsRoots roots_;
+  PortMappingHint hint_;
   std::string open_failure_;
 };
 

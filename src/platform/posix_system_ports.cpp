@@ -4,8 +4,9 @@
 
 namespace orv::platform {
 
-std::unique_ptr<SerialPorts> OpenSystemSerialPorts(std::map<std::string, std::string> devices) {
-  return std::make_unique<PosixSerialPorts>(std::move(devices));
+std::unique_ptr<SerialPorts> OpenSystemSerialPorts(std::map<std::string, std::string> devices,
+                                                   PortMappingHint hint) {
+  return std::make_unique<PosixSerialPorts>(std::move(devices), SysfsRoots{}, std::move(hint));
 }
 
 std::unique_ptr<PortIo> OpenSystemPortIo() {

@@ -6,8 +6,9 @@ namespace orv::platform {
 
 // The browser's serial ports are those the user granted the page, mapped
 // to COM names by `devices` and, as it stands at each open, the user's
-// ports.conf.
-std::unique_ptr<SerialPorts> OpenSystemSerialPorts(std::map<std::string, std::string> devices) {
+// ports.conf. A granted port is never a missing device path: no hint.
+std::unique_ptr<SerialPorts> OpenSystemSerialPorts(std::map<std::string, std::string> devices,
+                                                   PortMappingHint /*hint*/) {
   return std::make_unique<WebSerialPorts>(UserPortConfigPath(), std::move(devices));
 }
 

@@ -60,18 +60,38 @@ bool Win32SerialPort::Failed(const char* what) {
   return false;
 }
 
+std::string ExplainOpenFailure(const std::string& com_name, const std::string& path, bool mapped,
+                               DWORD code, const std::string& error, const PortMappingHint& hint) {
+  const std::string says = " (the system says: " + SystemMessage(code) + ")";
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return path + " does not exist: is the cable plugged in?" + says + " " +
+             ExplainMissingDevice(path, com_name, mapped, hint,
+                                  "a COM port of its own, often numbered above COM8 (the Device "
+                                  "Manager shows its number)");
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      return path + " is in use by another program: end it or choose another port." + says;
+    default:
+      return error;
+  }
+}
+
 std::string Win32DevicePath(std::string_view device) {
   const std::string com_name = ComNameOfDevice(device);
   return com_name.empty() ? std::string(device) : "\\\\.\\" + com_name;
 }
 
 std::unique_ptr<Win32SerialPort> Win32SerialPort::Open(const std::string& device,
-                                                       std::string* error) {
+                                                       std::string* error, DWORD* code) {
   const std::string path = Win32DevicePath(device);
   HANDLE handle = ::CreateFileW(Widen(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    if (error != nullptr) *error = "cannot open " + path + ": " + SystemMessage(::GetLastError());
+    const DWORD failed = ::GetLastError();
+    if (code != nullptr) *code = failed;
+    if (error != nullptr) *error = "cannot open " + path + ": " + SystemMessage(failed);
     return nullptr;
   }
   return std::unique_ptr<Win32SerialPort>(new Win32SerialPort(handle, path));
@@ -147,10 +167,17 @@ bool Win32SerialPort::GetModemStatus(std::uint32_t* status) {
 }
 
 std::unique_ptr<SerialPort> Win32SerialPorts::Open(std::string_view com_name) {
+  open_failure_.clear();
   auto it = devices_.find(std::string(com_name));
   const std::string device = it != devices_.end() ? it->second : std::string(com_name);
-  std::unique_ptr<Win32SerialPort> port = Win32SerialPort::Open(device);
-  if (port == nullptr) return nullptr;
+  std::string error;
+  DWORD code = ERROR_SUCCESS;
+  std::unique_ptr<Win32SerialPort> port = Win32SerialPort::Open(device, &error, &code);
+  if (port == nullptr) {
+    open_failure_ = ExplainOpenFailure(std::string(com_name), Win32DevicePath(device),
+                                       it != devices_.end(), code, error, hint_);
+    return nullptr;
+  }
   if (const std::optional<SerialDevice> listed = DescribeSerialDevice(device, roots_)) {
     port->SetListing(listed->driver, listed->vendor_id);
   }

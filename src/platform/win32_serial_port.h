@@ -15,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/port_mapping_hint.h"
 #include "platform/serial_devices.h"
 #include "platform/serial_port.h"
 
@@ -23,9 +24,10 @@ namespace orv::platform {
 class Win32SerialPort final : public SerialPort {
  public:
   // `device` is a COM name ("COM3") or a device path ("\\.\COM12").
-  // nullptr when it cannot be opened; `*error` (if given) then says why.
+  // nullptr when it cannot be opened; `*error` (if given) then says why,
+  // and `*code` (if given) is the system's error code.
   static std::unique_ptr<Win32SerialPort> Open(const std::string& device,
-                                               std::string* error = nullptr);
+                                               std::string* error = nullptr, DWORD* code = nullptr);
   ~Win32SerialPort() override;
   Win32SerialPort(const Win32SerialPort&) = delete;
   Win32SerialPort& operator=(const Win32SerialPort&) = delete;
@@ -75,6 +77,12 @@ class Win32SerialPort final : public SerialPort {
 // cable unplugged (usbser, the vendors' drivers) or a port removed.
 bool IsRemovedDeviceError(DWORD code);
 
+// Why `com_name` (mapped by the user to `path`, or not) did not open with
+// the system's error `code`: a missing port with how to map another
+// (`hint`), one in use, else `error` as the open gave it.
+std::string ExplainOpenFailure(const std::string& com_name, const std::string& path, bool mapped,
+                               DWORD code, const std::string& error, const PortMappingHint& hint);
+
 // The device path CreateFileW opens for a COM name ("COM12", "\\.\com12"):
 // "\\.\COM12", which reaches every port, COM10 and above too; any other
 // device path as it is.
@@ -85,13 +93,19 @@ std::string Win32DevicePath(std::string_view device);
 // USB vendor of its device as the Ports class below `roots` lists them.
 class Win32SerialPorts final : public SerialPorts {
  public:
-  explicit Win32SerialPorts(std::map<std::string, std::string> devices = {}, SysfsRoots roots = {})
-      : devices_(std::move(devices)), roots_(std::move(roots)) {}
+  // A port that does not open is explained, a missing one with `hint`, how
+  // this program maps a COM name to another port.
+  explicit Win32SerialPorts(std::map<std::string, std::string> devices = {}, SysfsRoots roots = {},
+                            PortMappingHint hint = {})
+      : devices_(std::move(devices)), roots_(std::move(roots)), hint_(std::move(hint)) {}
   std::unique_ptr<SerialPort> Open(std::string_view com_name) override;
+  std::string OpenFailure() const override { return open_failure_; }
 
  private:
   std::map<std::string, std::string> devices_;
   SysfsRoots roots_;
+  PortMappingHint hint_;
+  std::string open_failure_;
 };
 
 }  // namespace orv::platform

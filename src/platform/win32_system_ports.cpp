@@ -3,8 +3,9 @@
 
 namespace orv::platform {
 
-std::unique_ptr<SerialPorts> OpenSystemSerialPorts(std::map<std::string, std::string> devices) {
-  return std::make_unique<Win32SerialPorts>(std::move(devices));
+std::unique_ptr<SerialPorts> OpenSystemSerialPorts(std::map<std::string, std::string> devices,
+                                                   PortMappingHint hint) {
+  return std::make_unique<Win32SerialPorts>(std::move(devices), SysfsRoots{}, std::move(hint));
 }
 
 // The parallel adapter needs direct register access, which Windows grants

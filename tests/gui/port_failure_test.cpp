@@ -3,17 +3,18 @@
 // missing (never a real serial port).
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 #include "app/application.h"
 #include "gui/qt_desktop.h"
 #include "gui/qt_window.h"
 #include "gui_test_support.h"
-#include "platform/posix_serial_ports.h"
+#include "machine/machine.h"
+#include "machine/program_arguments.h"
 #include "ready_controller_rig.h"
 #include "resources/control_ids.h"
 #include "resources/main_window.h"
-#include "sim/sim_clock.h"
 
 namespace orv::gui {
 
@@ -23,18 +24,23 @@ class PortFailureTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A COM name mapped to a device that is not there (beside the emulator on
+  // COM1, so that nothing real is opened): the box says why and points to
+  // the window's own way to map it anew (its Devices dialog), not to the
+  // command line's option.
   void portChoiceShowsWhyThePortFailed() {
     QTemporaryDir dir;
     const std::string missing = QDir(dir.path()).filePath(QStringLiteral("ttyUSB0")).toStdString();
-    platform::PosixSerialPorts ports({{"COM2", missing}});
-    sim::VirtualClock clock;
-    platform::Platform platform;
-    platform.serial_ports = &ports;
-    platform.ticks = &clock;
+    std::string error;
+    const std::optional<machine::ProgramArguments> arguments =
+        machine::ReadProgramArguments({"--simulate", "COM1", "--port-device", "COM2=" + missing,
+                                       "--start-directory", dir.path().toStdString()},
+                                      {}, machine::MachineContext{}, &error);
+    QVERIFY2(arguments.has_value(), error.c_str());
+    const std::unique_ptr<machine::Machine> machine = machine::MakeMachine(arguments->options);
     QtDesktop desktop;
-    app::AppOptions options;
-    options.start_directory = dir.path().toStdString();
-    app::Application application(platform, desktop, options);
+    app::Application application(machine->platform(), desktop,
+                                 machine::ApplicationOptions(arguments->options));
     QtWindow main(resources::MainWindowTemplate(), application.main_window_procedure());
     main.Init();
     main.show();
@@ -45,10 +51,13 @@ class PortFailureTest : public QObject {
     QVERIFY(watcher.box().seen);
     QCOMPARE(watcher.box().caption, QString("Error"));
     QCOMPARE(watcher.box().text, QString("COM-Init-Error!"));
-    QVERIFY2(watcher.box().informative.contains(QString::fromStdString(missing)),
-             qPrintable(watcher.box().informative));
-    QVERIFY2(watcher.box().informative.contains(QStringLiteral("does not exist")),
-             qPrintable(watcher.box().informative));
+    const QString why = QTextDocumentFragment::fromHtml(watcher.box().informative).toPlainText();
+    for (const QString& said :
+         {QString::fromStdString(missing + " does not exist"), QStringLiteral("COM2 is mapped to"),
+          QStringLiteral("choose it for COM2 in Port > Devices...")}) {
+      QVERIFY2(why.contains(said), qPrintable(why));
+    }
+    QVERIFY2(!why.contains(QStringLiteral("--port-device")), qPrintable(why));
 
     const QString shots = qEnvironmentVariable("ORVENTA_SCREENSHOT_DIR");
     if (!shots.isEmpty()) {

@@ -9,6 +9,8 @@
 
 #include "firmware/update_packer.h"
 #include "gui_win32/windows_api.h"
+#include "platform/port_mapping_hint.h"
+#include "platform/win32_serial_port.h"
 #include "resources/control_ids.h"
 #include "resources/main_window.h"
 #include "support/rig.h"
@@ -120,6 +122,37 @@ TEST(MainWindow, TheCloseBoxEndsThroughEndWhichStoresThePort) {
   EXPECT_EQ(rig.boxes().boxes()[0].caption, "Error");
   EXPECT_EQ(rig.boxes().boxes()[0].owner, main_window) << "ReportFailure's box";
   EXPECT_EQ(testing::ReadBytes(rig.dir().File("dediriv.cfg")).substr(0, 4), "COM3");
+}
+
+// Why a port failed or a controller did not answer stands under the
+// message, as in the Linux window: what the system said of COM3 (a Windows
+// that has none: wine here) and what the link saw.
+TEST(MainWindow, AFailureSaysWhyUnderItsMessage) {
+  platform::Win32SerialPorts ports({}, {}, platform::WindowPortMappingHint());
+  {
+    Win32Rig rig("COM3", {}, sim::TimeBase::kVirtual, &ports);
+    rig.RunMainWindow([&](HWND main) {
+      ASSERT_TRUE(ClickAndWait(main, res::kReadButton));
+      ASSERT_TRUE(ClickAndWait(main, res::kEndButton));
+    });
+    ASSERT_EQ(rig.boxes().boxes().size(), 1u);
+    const std::string& text = rig.boxes().boxes()[0].text;
+    EXPECT_EQ(text.rfind("COM-Init-Error!\n", 0), 0u) << text;
+    for (const char* said : {"COM3 does not exist", "choose it for COM3 in Port > Devices..."}) {
+      EXPECT_NE(text.find(said), std::string::npos) << said << " in: " << text;
+    }
+  }
+  Win32Rig rig;
+  rig.machine().controller().faults().data_stuck_at = 0;
+  rig.RunMainWindow([&](HWND main) {
+    ASSERT_TRUE(ClickAndWait(main, res::kReadButton));
+    ASSERT_TRUE(ClickAndWait(main, res::kEndButton));
+  });
+  ASSERT_EQ(rig.boxes().boxes().size(), 1u);
+  EXPECT_EQ(rig.boxes().boxes()[0].caption, "ERROR!");
+  const std::string& text = rig.boxes().boxes()[0].text;
+  EXPECT_EQ(text.rfind("no connection!\n", 0), 0u) << text;
+  EXPECT_NE(text.find("stayed low"), std::string::npos) << text;
 }
 
 // While an update runs, the busy cursor shows over the window and the
