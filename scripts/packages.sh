@@ -1,7 +1,8 @@
 # The Debian packages the build, the tests and the window program need, and
 # what checks the install tree and makes the package (validators, groff for
 # the man pages, dpkg-dev for cpack's dpkg-shlibdeps), and the Windows cross
-# build with wine to run its tests (GoogleTest from its sources), NSIS,
+# build with wine to run its tests (GoogleTest from its sources) and wine's
+# own fonts (its frame glyphs and dialog faces; scripts/wine-run), NSIS,
 # icoutils and librsvg's converter for its installer and icon, clang with
 # its sanitizer and libFuzzer runtimes for the fuzz targets, and emscripten
 # for the browser build (its tests run under node, the page's in chromium;
@@ -9,7 +10,7 @@
 ORVENTA_PACKAGES=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev
   nlohmann-json3-dev libcli11-dev pkg-config libftdi1-dev libusb-1.0-0-dev umockdev libumockdev-dev
   qt6-svg-dev fonts-dejavu-core xvfb xauth x11-utils desktop-file-utils appstream groff-base dpkg-dev file
-  googletest g++-mingw-w64-x86-64-posix wine64 util-linux nsis icoutils librsvg2-bin clang libclang-rt-14-dev
+  googletest g++-mingw-w64-x86-64-posix wine64 fonts-wine util-linux nsis icoutils librsvg2-bin clang libclang-rt-14-dev
   emscripten nodejs chromium ca-certificates)
 # npm, unless the nodejs installed brings its own (it then conflicts with
 # Debian's npm package).

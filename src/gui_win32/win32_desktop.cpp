@@ -1,5 +1,7 @@
 #include "gui_win32/win32_desktop.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "gui_win32/busy_cursor.h"
@@ -39,6 +41,53 @@ class ThreadWindowsDisabled {
 
   std::vector<HWND> disabled_;
 };
+
+// While it lives, the first dialog box of this thread that is activated
+// (the file chooser, which has no owner) is first moved to the middle of
+// `over`, where the user looks, not to the corner of the screen.
+class CentredOver {
+ public:
+  explicit CentredOver(HWND over) : over_(over) {
+    if (over_ == nullptr) return;
+    centring = this;
+    hook_ = SetWindowsHookExW(WH_CBT, &CentredOver::Hook, nullptr, GetCurrentThreadId());
+  }
+  ~CentredOver() {
+    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    if (centring == this) centring = nullptr;
+  }
+  CentredOver(const CentredOver&) = delete;
+  CentredOver& operator=(const CentredOver&) = delete;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_ACTIVATE && centring != nullptr && !centring->done_) {
+      centring->Centre(reinterpret_cast<HWND>(wparam));
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  void Centre(HWND window) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    if (window == over_ || std::wstring_view(name) != L"#32770") return;
+    done_ = true;
+    RECT box{};
+    RECT under{};
+    GetWindowRect(window, &box);
+    GetWindowRect(over_, &under);
+    const int x = (under.left + under.right - (box.right - box.left)) / 2;
+    const int y = (under.top + under.bottom - (box.bottom - box.top)) / 2;
+    SetWindowPos(window, nullptr, std::max(x, 0), std::max(y, 0), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  // Hook procedures have no context argument.
+  static thread_local CentredOver* centring;
+  HWND over_;
+  HHOOK hook_ = nullptr;
+  bool done_ = false;
+};
+thread_local CentredOver* CentredOver::centring = nullptr;
 
 // The patterns of a filter, "*.json;;*" being two.
 std::vector<std::string_view> Patterns(std::string_view filter) {
@@ -118,6 +167,8 @@ std::optional<std::string> Win32Desktop::Choose(std::string_view title, std::str
 
   OPENFILENAMEW chooser{};
   chooser.lStructSize = sizeof(chooser);
+  // No owner: under wine an owned chooser leaves its picture on the owner
+  // until the command ends. CentredOver puts it over the window instead.
   chooser.hwndOwner = nullptr;
   chooser.lpstrFilter = filters.c_str();
   chooser.nFilterIndex = 1;
@@ -135,7 +186,14 @@ std::optional<std::string> Win32Desktop::Choose(std::string_view title, std::str
   BOOL chosen = FALSE;
   {
     ThreadWindowsDisabled modal;
+    CentredOver centred(running_.empty() ? nullptr : running_.back()->hwnd());
     chosen = kind == Chooser::kSave ? GetSaveFileNameW(&chooser) : GetOpenFileNameW(&chooser);
+  }
+  // The chooser left its picture where it was (under wine until the
+  // command ends): the windows paint themselves there now.
+  for (Win32Window* window : running_) {
+    RedrawWindow(window->hwnd(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
   BusyAgain();
   path.resize(path.find(L'\0') == std::wstring::npos ? path.size() : path.find(L'\0'));

@@ -14,7 +14,8 @@
 //   260-character name; the working directory stays as it was.
 //   ChooseSaveFile: the same with GetSaveFileNameW, which adds the first
 //   pattern's extension to a name without one and asks before a file is
-//   replaced.
+//   replaced. The chooser opens over the innermost running window, which
+//   is painted anew when it closes.
 // - After a box or the chooser, a command that still runs shows the busy
 //   cursor again.
 // - OpenDocument: the shell's "open" action on the file, in a normal window.

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "gui_win32/wide_text.h"
 #include "gui_win32/windows_api.h"
 #include "resources/control_ids.h"
 #include "resources/main_window.h"
@@ -47,6 +48,39 @@ TEST_P(MessageBoxAnswers, ShowCaptionAndTextAndReturnTheButtonPressed) {
   EXPECT_EQ(box.text, text);
   EXPECT_EQ(box.owner, nullptr);
   EXPECT_EQ(box.buttons, c.shown_buttons);
+  EXPECT_TRUE(box.text_fits);
+}
+
+// The longest texts the program shows: nothing of them is cut off (wine
+// needs its own fonts for that: fonts-wine).
+TEST(MessageBoxText, ALongDetailFitsTheBox) {
+  Win32Desktop desktop;
+  MessageBoxWatcher watcher([&] { return RunningWindows(desktop); });
+  const std::string detail =
+      "The adapter on COM1 (\\\\.\\COM1) answers: DSR follows DTR. But after a restart through "
+      "the reset line the controller sent nothing back: its data line to the PC (CTS) stayed low "
+      "through the handshake (0x00 where a controller in setup mode sends 0x4F). Is the "
+      "controller connected to the adapter and powered (its battery plugged in)? Then try again.";
+  desktop.DetailedMessageBox(nullptr, "no connection!", "ERROR!", detail);
+  ASSERT_EQ(watcher.boxes().size(), 1u);
+  EXPECT_TRUE(watcher.boxes()[0].text_fits) << watcher.boxes()[0].text;
+  EXPECT_NE(watcher.boxes()[0].text.find(detail), std::string::npos);
+}
+
+// The close box and the menus' check marks and arrows are glyphs of this
+// font; without it wine draws them as letters.
+TEST(MessageBoxText, WineHasTheFontOfItsFrameGlyphs) {
+  HFONT font =
+      CreateFontW(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SYMBOL_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Marlett");
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  EXPECT_EQ(gui_win32::Narrow(face), "Marlett") << "install fonts-wine (scripts/packages.sh)";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -155,6 +155,32 @@ TEST(MainWindow, AFailureSaysWhyUnderItsMessage) {
   EXPECT_NE(text.find("stayed low"), std::string::npos) << text;
 }
 
+// The file chooser has no owner (under wine an owner keeps the chooser's
+// picture until the command ends), but it opens over the window, not in a
+// corner of the screen.
+TEST(MainWindow, TheFileChooserOpensOverTheWindow) {
+  Win32Rig rig;
+  RECT main_frame{};
+  rig.RunMainWindow([&](HWND main) {
+    GetWindowRect(main, &main_frame);
+    rig.boxes().QueueAnswer(IDCANCEL);
+    DWORD_PTR reply = 0;
+    SendMessageTimeoutW(main, WM_COMMAND, MAKEWPARAM(res::kOpenUpdateFileItem, 0), 0, SMTO_NORMAL,
+                        60000, &reply);
+    ASSERT_TRUE(ClickAndWait(main, res::kEndButton));
+  });
+  ASSERT_EQ(rig.boxes().boxes().size(), 1u);
+  const RECT& chooser = rig.boxes().boxes()[0].frame;
+  EXPECT_EQ(rig.boxes().boxes()[0].owner, nullptr);
+  const POINT middle{(chooser.left + chooser.right) / 2, (chooser.top + chooser.bottom) / 2};
+  const POINT main_middle{(main_frame.left + main_frame.right) / 2,
+                          (main_frame.top + main_frame.bottom) / 2};
+  // (The chooser may settle its size after it was placed.)
+  constexpr int kNear = 16;
+  EXPECT_LE(std::abs(middle.x - main_middle.x), kNear);
+  EXPECT_LE(std::abs(middle.y - main_middle.y), kNear);
+}
+
 // While an update runs, the busy cursor shows over the window and the
 // screen shows the window as it painted it: no blank or stale parts.
 TEST(MainWindow, AnUpdateShowsTheBusyCursorAndKeepsTheWindowPainted) {

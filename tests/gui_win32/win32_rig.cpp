@@ -128,6 +128,23 @@ bool SameOutside(const std::vector<std::uint32_t>& a, const std::vector<std::uin
   return true;
 }
 
+// A label's text, wrapped as a box wraps it, needs no more room than the
+// label has.
+bool TextFits(HWND label) {
+  const std::wstring text = Widen(WindowTextOf(label));
+  if (text.empty()) return true;
+  RECT place{};
+  GetClientRect(label, &place);
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  RECT needed{0, 0, place.right, 0};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+            DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  return needed.right <= place.right && needed.bottom <= place.bottom;
+}
+
 std::vector<HWND> ChildrenOfClass(HWND parent, const std::string& window_class) {
   std::vector<HWND> found;
   for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
@@ -203,6 +220,7 @@ void MessageBoxWatcher::Pressing(HWND button) {
   for (std::size_t i = 0; i < box_windows_.size(); ++i) {
     if (box_windows_[i] != box_window) continue;
     const std::vector<HWND> program = program_windows_();
+    GetWindowRect(box_window, &boxes_[i].frame);
     boxes_[i].others_enabled = std::any_of(
         program.begin(), program.end(), [](HWND other) { return IsWindowEnabled(other) != FALSE; });
   }
@@ -216,9 +234,11 @@ void MessageBoxWatcher::Initialised(HWND window) {
   Box box;
   box.caption = WindowTextOf(window);
   box.owner = GetWindow(window, GW_OWNER);
+  box.text_fits = true;
   for (HWND label : ChildrenOfClass(window, "Static")) {
     const std::string text = WindowTextOf(label);
     if (!text.empty()) box.text += box.text.empty() ? text : "\n" + text;
+    if (!TextFits(label)) box.text_fits = false;
   }
   for (HWND button : ChildrenOfClass(window, "Button")) {
     if ((GetWindowLongW(button, GWL_STYLE) & WS_VISIBLE) != 0)

@@ -36,6 +36,10 @@ class MessageBoxWatcher {
     HWND owner = nullptr;
     // Whether the program's other windows took input while it was up.
     bool others_enabled = false;
+    // Where it was on the screen when its button was pressed.
+    RECT frame{};
+    // Every text of it fits its place in the box's font (nothing clipped).
+    bool text_fits = false;
   };
 
   // `program_windows`: the windows that are not boxes.

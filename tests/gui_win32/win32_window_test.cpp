@@ -140,6 +140,45 @@ TEST_P(TemplateBuild, EveryControlHasItsKindPlaceStateAndCaption) {
   EXPECT_TRUE(inspected);
 }
 
+// What the font makes of a caption: it must fit its control, beside the
+// box of a check box or radio button, inside the frame of a group box.
+TEST_P(TemplateBuild, EveryCaptionFitsItsControlInTheDialogsFont) {
+  const resources::DialogTemplate& dialog = GetParam()();
+  gui_win32::Win32Desktop desktop;
+  InspectAtInit inspect([&](Win32Window& window) {
+    HWND hwnd = window.hwnd();
+    HDC dc = GetDC(hwnd);
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      const resources::Control* control = GetDlgCtrlID(child) == 0xFFFF
+                                              ? nullptr
+                                              : resources::FindControl(dialog, GetDlgCtrlID(child));
+      const std::wstring caption = gui_win32::Widen(WindowTextOf(child));
+      if (caption.empty() || ClassOf(child) == "Edit" || ClassOf(child) == "ComboBox") continue;
+      SCOPED_TRACE(WindowTextOf(child));
+      HGDIOBJ old =
+          SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+      RECT needed{0, 0, 0, 0};
+      DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &needed,
+                DT_CALCRECT | DT_SINGLELINE | DT_HIDEPREFIX);
+      SelectObject(dc, old);
+      RECT place{};
+      GetClientRect(child, &place);
+      int room = place.right;
+      const LONG type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+      if (ClassOf(child) == "Button" && type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) {
+        // The box and the gap beside it; a group box's frame and its insets.
+        room -= type == BS_GROUPBOX ? 2 * GetSystemMetrics(SM_CXEDGE) + 8
+                                    : GetSystemMetrics(SM_CXMENUCHECK) + 4;
+      }
+      EXPECT_LE(needed.right, room) << (control != nullptr ? control->id : 0);
+      EXPECT_LE(needed.bottom, place.bottom);
+    }
+    ReleaseDC(hwnd, dc);
+  });
+  EXPECT_EQ(desktop.RunModal(dialog, nullptr, inspect), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Templates, TemplateBuild,
                          ::testing::Values(&resources::MainWindowTemplate,
                                            &resources::LockDialogTemplate,
