@@ -26,6 +26,27 @@ bool IsButtonKind(ControlKind kind) {
          kind == ControlKind::kRadioButton;
 }
 
+// The program's own icon (packaging/windows/program.rc.in) in the title bar
+// and the task bar, in the sizes the system draws there; a program without
+// it (a test) keeps the system's.
+void ShowProgramIcon(HWND window) {
+  constexpr WORD kProgramIconResource = 1;
+  const HINSTANCE program = GetModuleHandleW(nullptr);
+  const struct {
+    WPARAM which;
+    int width_metric;
+    int height_metric;
+  } kSizes[] = {{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}, {ICON_BIG, SM_CXICON, SM_CYICON}};
+  for (const auto& size : kSizes) {
+    // Shared: the system keeps it for as long as the program runs.
+    HANDLE icon = LoadImageW(program, MAKEINTRESOURCEW(kProgramIconResource), IMAGE_ICON,
+                             GetSystemMetrics(size.width_metric),
+                             GetSystemMetrics(size.height_metric), LR_SHARED);
+    if (icon != nullptr)
+      SendMessageW(window, WM_SETICON, size.which, reinterpret_cast<LPARAM>(icon));
+  }
+}
+
 std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(
@@ -96,6 +117,7 @@ INT_PTR Win32Window::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void Win32Window::OnInitDialog() {
   if (template_.menu != nullptr) SetMenu(hwnd_, BuildMenuBar(*template_.menu));
+  ShowProgramIcon(hwnd_);
   FitToTemplate();
   // The busy cursor from before the call is counted until after it.
   BusyCursor cursor;

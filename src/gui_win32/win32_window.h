@@ -1,7 +1,8 @@
 // A window of the Win32 layer: a modal dialog box built from a dialog
 // template (dialog_template_builder.h), with the template's menu set from
 // its data and the window sized so that its client area below the menu bar
-// has the template's size.
+// has the template's size, and the program's icon (resource 1) in its title
+// bar where the program has one.
 //
 // Contract with the core (ui::Window), as in every window layer:
 // - Only the handler ends the window (End). Escape and the close box send

@@ -84,6 +84,9 @@ TEST_P(TemplateBuild, EveryControlHasItsKindPlaceStateAndCaption) {
     inspected = true;
     HWND hwnd = window.hwnd();
     EXPECT_EQ(WindowTextOf(hwnd), dialog.caption);
+    // The program's icon (this test program has the window program's).
+    EXPECT_NE(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_NE(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), 0);
 
     RECT wanted{0, 0, dialog.width, dialog.height};
     MapDialogRect(hwnd, &wanted);
