@@ -68,8 +68,11 @@ void LeanTtyBackend::WaitForCopy(bool read_first) {
 
 void LeanTtyBackend::WaitOwed(bool settle) {
   std::uint64_t until = last_call_ns_ + static_cast<std::uint64_t>(owed_units_) * kMinDelayUnitNs;
-  const std::uint64_t settle_ns = SettleNs();
-  if (settle && settle_from_ns_ + settle_ns > until) until = settle_from_ns_ + settle_ns;
+  if (settle) {
+    // Derived from the measured lags only here: most calls need no settle.
+    const std::uint64_t settle_ns = SettleNs();
+    if (settle_from_ns_ + settle_ns > until) until = settle_from_ns_ + settle_ns;
+  }
   const std::uint64_t now = clock_.NowNs();
   if (now < until) clock_.SleepForNs(until - now);
 }
