@@ -51,27 +51,21 @@ std::string HandshakeFailure(const link::LinkState& link, const HandshakeSeen& s
            ". " + cable;
   }
   const std::string restart = "after a restart through the reset line the controller ";
-  switch (seen.answer & 0xFF) {
-    case 0x00:
-      return AdapterSeen(link) + "But " + restart +
-             "sent nothing back: its data line to the PC (CTS) stayed low through the "
-             "handshake (" +
-             Hex(seen.answer) + expected +
-             "). Is the controller connected to the adapter and powered (its battery plugged "
-             "in)? Then try again.";
-    case 0xFF:
-      return AdapterSeen(link) + "But " + restart +
-             "sent nothing back: its data line to the PC (CTS) stayed high through the "
-             "handshake (" +
-             Hex(seen.answer) + expected +
-             "). A controller without power or without running firmware, or a cable with its "
-             "lines crossed, looks like this: check the cable to the controller and its "
-             "battery, then try again.";
-    default:
-      return AdapterSeen(link) + "But " + unstable + ": " + restart +
-             "answered the handshake with " + Hex(seen.answer) + expected +
-             ", the bits came garbled. " + cable;
+  const int answer = seen.answer & 0xFF;
+  if (answer != 0x00 && answer != 0xFF) {
+    return AdapterSeen(link) + "But " + unstable + ": " + restart + "answered the handshake with " +
+           Hex(seen.answer) + expected + ", the bits came garbled. " + cable;
   }
+  // Data in stuck at one level.
+  const bool low = answer == 0x00;
+  return AdapterSeen(link) + "But " + restart +
+         "sent nothing back: its data line to the PC (CTS) stayed " + (low ? "low" : "high") +
+         " through the handshake (" + Hex(seen.answer) + expected + "). " +
+         (low ? "Is the controller connected to the adapter and powered (its battery plugged "
+                "in)? Then try again."
+              : "A controller without power or without running firmware, or a cable with its "
+                "lines crossed, looks like this: check the cable to the controller and its "
+                "battery, then try again.");
 }
 
 }  // namespace orv::protocol
