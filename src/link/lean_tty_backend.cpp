@@ -148,13 +148,13 @@ int LeanTtyBackend::Sample() {
 
 void LeanTtyBackend::ReadStatus() {
   CheckLineCall(state_.port->GetModemStatus(&state_.modem_status), state_);
-  proof_.Seen((state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0);
+  proof_.Seen(LoopBackOf(state_.modem_status));
 }
 
 void LeanTtyBackend::LinesHeldStill() {
   if (!Open()) return;
   ReadStatus();
-  proof_.Settled((state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0);
+  proof_.Settled(LoopBackOf(state_.modem_status));
 }
 
 void LeanTtyBackend::Poll() {
@@ -165,7 +165,7 @@ void LeanTtyBackend::Poll() {
 int LeanTtyBackend::ReadLoopBack() {
   IssuePending();
   if (Open()) ReadStatus();
-  return (state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0;
+  return LoopBackOf(state_.modem_status);
 }
 
 }  // namespace orv::link

@@ -26,9 +26,15 @@
 #include <optional>
 
 #include "link/link_state.h"
+#include "platform/serial_port.h"
 #include "platform/tick_counter.h"
 
 namespace orv::link {
+
+// The adapter's loop-back of data out in a modem status: DSR, 1 when on.
+inline int LoopBackOf(std::uint32_t modem_status) {
+  return (modem_status & platform::kModemDsr) != 0 ? 1 : 0;
+}
 
 class LoopBackProof {
  public:

@@ -85,14 +85,14 @@ void NativeLineBackend::Poll() {
 void NativeLineBackend::ReadStatus() {
   if (state_.port_open && state_.port) {
     CheckLineCall(state_.port->GetModemStatus(&state_.modem_status), state_);
-    Proof().Seen((state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0);
+    Proof().Seen(LoopBackOf(state_.modem_status));
   }
 }
 
 void NativeLineBackend::LinesHeldStill() {
   if (!Serial() || !state_.port_open || !state_.port) return;
   ReadStatus();
-  Proof().Settled((state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0);
+  Proof().Settled(LoopBackOf(state_.modem_status));
 }
 
 int NativeLineBackend::Sample() {
@@ -105,7 +105,7 @@ int NativeLineBackend::Sample() {
 
 int NativeLineBackend::ReadLoopBack() {
   ReadStatus();
-  return (state_.modem_status & platform::kModemDsr) != 0 ? 1 : 0;
+  return LoopBackOf(state_.modem_status);
 }
 
 void NativeLineBackend::Hold(int units) {
