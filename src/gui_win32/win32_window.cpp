@@ -17,6 +17,17 @@ namespace {
 using resources::Control;
 using resources::ControlKind;
 
+// A handler call, with the busy cursor shown meanwhile (from before the
+// call is counted until after).
+class BusyScope {
+ public:
+  explicit BusyScope(int& depth) : call_(depth) {}
+
+ private:
+  BusyCursor cursor_;
+  ui::HandlerCall call_;
+};
+
 bool Has(const Control& control, unsigned flag) {
   return (control.flags & flag) != 0;
 }
@@ -119,9 +130,7 @@ void Win32Window::OnInitDialog() {
   if (template_.menu != nullptr) SetMenu(hwnd_, BuildMenuBar(*template_.menu));
   ShowProgramIcon(hwnd_);
   FitToTemplate();
-  // The busy cursor from before the call is counted until after it.
-  BusyCursor cursor;
-  ui::HandlerCall busy(busy_depth_);
+  BusyScope busy(busy_depth_);
   handler_.OnInit(*this);
 }
 
@@ -181,9 +190,7 @@ void Win32Window::UserCommand(int id) {
 }
 
 void Win32Window::RunHandler(int id) {
-  // The busy cursor from before the call is counted until after it.
-  BusyCursor cursor;
-  ui::HandlerCall busy(busy_depth_);
+  BusyScope busy(busy_depth_);
   handler_.OnCommand(*this, id);
 }
 
