@@ -18,9 +18,8 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const {Launch, Serve, PageRig, CliReference, kWebDir} = require('../tests/web/page_rig');
+const {Launch, Serve, PageRig, CliReference, Id, kWebDir} = require('../tests/web/page_rig');
 
-const Id = {read: 1149, write: 1150, controlSpeed: 1142, openUpdate: 1147, end: 2};
 const kRuns = 5;
 const Median = (values) => values.slice().sort((a, b) => a - b)[values.length >> 1];
 

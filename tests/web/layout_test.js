@@ -6,10 +6,8 @@
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('node:path');
-const {Bench, PageRig} = require('./page_rig');
+const {Bench, PageRig, Id} = require('./page_rig');
 
-const Id = {read: 1149, end: 2, ok: 1, rpmSetup: 1210, lockFunctions: 1202, logFile: 1227,
-            devices: 1302, cancel: 2, helpFile: 1104, status: 1044};
 const bench = Bench({before, after});
 
 // Controls of the topmost window that overlap, and captions cut off.

@@ -17,6 +17,14 @@ const {chromium} = require('playwright-core');
 
 const kWebDir = process.env.ORVENTA_WEB_DIR;
 const kTools = process.env.ORVENTA_WEB_TOOLS;
+// The controls and menu items the tests and the benchmark use
+// (resources/control_ids.h).
+const Id = {ok: 1, done: 1, end: 2, cancel: 2, status: 1044, helpFile: 1104, controlSpeed: 1142,
+            version: 1145, openUpdate: 1147, read: 1149, write: 1150, com1: 1155,
+            startupPower: 1164, readMemory1: 1198, readMemory2: 1199, writeMemory1: 1200,
+            writeMemory2: 1201, lockFunctions: 1202, lockRead: 1204, rpmSetup: 1210, rpmRead: 1213,
+            logFile: 1227, logRead: 1228, saveSettings: 1300, loadSettings: 1301, devices: 1302,
+            devicesCom1: 1311};
 const kTypes = {'.html': 'text/html', '.htm': 'text/html', '.js': 'text/javascript',
                 '.css': 'text/css', '.wasm': 'application/wasm'};
 
@@ -114,9 +122,9 @@ class PageRig {
   static async ReturningUser(browser, server, usbCallMs) {
     const rig = await PageRig.Open(browser, server, {usbCallMs});
     await rig.Connect('COM1', usbCallMs === 0);
-    await rig.Menu(1155);  // Port > COM1, kept by End in dediriv.cfg
+    await rig.Menu(Id.com1);  // Port > COM1, kept by End in dediriv.cfg
     await rig.Settle();
-    await rig.Click(2);  // End
+    await rig.Click(Id.end);
     if (await rig.Settle() !== 'ended') throw new Error('the page did not end');
     const setupFile = await rig.page.evaluate(async () => {
       await OrventaPage.persisted;
@@ -216,4 +224,4 @@ function CliReference(usbCallMs, controllerFile, files, args) {
   }
 }
 
-module.exports = {Bench, Launch, Serve, PageRig, CliReference, kWebDir};
+module.exports = {Bench, Launch, Serve, PageRig, CliReference, Id, kWebDir};

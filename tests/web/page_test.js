@@ -13,14 +13,8 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {Bench, PageRig, CliReference} = require('./page_rig');
+const {Bench, PageRig, CliReference, Id} = require('./page_rig');
 
-// resources/control_ids.h
-const Id = {end: 2, ok: 1, read: 1149, write: 1150, status: 1044, controlSpeed: 1142,
-            version: 1145, startupPower: 1164, rpmSetup: 1210, rpmRead: 1213, openUpdate: 1147, com1: 1155, readMemory1: 1198,
-            readMemory2: 1199, writeMemory1: 1200, writeMemory2: 1201, lockFunctions: 1202,
-            lockRead: 1204, logFile: 1227, logRead: 1228, done: 1, saveSettings: 1300, loadSettings: 1301,
-            devices: 1302, devicesCom1: 1311, cancel: 2};
 // The cables; the command line drives a mainboard port natively unless told
 // to drive it as every browser port is driven.
 const kUart = {usbCallMs: 0, cli: ['--line-backend', 'lean-tty', '--status-settle-us', '0']};
