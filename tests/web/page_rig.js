@@ -94,6 +94,13 @@ const kStandIn = () =>
   fs.readFileSync(path.join(kTools, 'orventa_web_emulator.js'), 'utf8') + '\n' +
   fs.readFileSync(path.join(__dirname, 'serial_stand_in.js'), 'utf8');
 
+// Runs in the page: see PageRig.State.
+function PageState() {
+  if (document.querySelector('.orv-box')) return 'box';
+  if (!document.getElementById('orv-ended').hidden) return 'ended';
+  return globalThis.OrventaUi && OrventaUi.waiting() ? 'command' : null;
+}
+
 class PageRig {
   // cable: {usbCallMs, controller, failOpen}; null: no stand-in at all;
   // 'none': a browser without Web Serial.
@@ -143,11 +150,7 @@ class PageRig {
   // What the page shows now: 'box', 'command' (the program waits for the
   // user), 'ended', or null while the program runs.
   State() {
-    return this.page.evaluate(() => {
-      if (document.querySelector('.orv-box')) return 'box';
-      if (!document.getElementById('orv-ended').hidden) return 'ended';
-      return globalThis.OrventaUi && OrventaUi.waiting() ? 'command' : null;
-    });
+    return this.page.evaluate(PageState);
   }
 
   // Waits until the program waits for a command (or has ended), answering
@@ -155,11 +158,7 @@ class PageRig {
   // does.
   async Settle(timeout = 300000) {
     for (;;) {
-      const handle = await this.page.waitForFunction(() => {
-        if (document.querySelector('.orv-box')) return 'box';
-        if (!document.getElementById('orv-ended').hidden) return 'ended';
-        return globalThis.OrventaUi && OrventaUi.waiting() ? 'command' : null;
-      }, null, {timeout, polling: 20});
+      const handle = await this.page.waitForFunction(PageState, null, {timeout, polling: 20});
       const state = await handle.jsonValue();
       if (state !== 'box') return state;
       await this.page.click('.orv-box .orv-default');
