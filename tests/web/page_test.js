@@ -35,6 +35,17 @@ async function Read(rig) {
   await rig.Settle();
 }
 
+// A dialog's own read: a Read, then the dialog `open` opens, its Read
+// button, and the button that closes it.
+const DialogRead = (open, readButton, closeButton) => async (rig) => {
+  await Read(rig);
+  await open(rig);
+  await rig.Settle();
+  await rig.Click(readButton);
+  await rig.Settle();
+  await rig.Click(closeButton);
+};
+
 // What the user does in the page, and the command line's arguments for it.
 const kCommands = [
   {name: 'Read', cli: ['read'], page: Read},
@@ -59,32 +70,10 @@ const kCommands = [
      await (await chooser).setFiles(path.join(updateDir, kUpdateName));
    }},
   {name: 'Lock', cli: ['lock'],
-   page: async (rig) => {
-     await Read(rig);
-     await rig.Menu(Id.lockFunctions);
-     await rig.Settle();
-     await rig.Click(Id.lockRead);
-     await rig.Settle();
-     await rig.Click(Id.end);
-   }},
-  {name: 'Log', cli: ['log'],
-   page: async (rig) => {
-     await Read(rig);
-     await rig.Menu(Id.logFile);
-     await rig.Settle();
-     await rig.Click(Id.logRead);
-     await rig.Settle();
-     await rig.Click(Id.done);
-   }},
+   page: DialogRead((rig) => rig.Menu(Id.lockFunctions), Id.lockRead, Id.end)},
+  {name: 'Log', cli: ['log'], page: DialogRead((rig) => rig.Menu(Id.logFile), Id.logRead, Id.done)},
   {name: 'RPM', cli: ['rpm'],
-   page: async (rig) => {
-     await Read(rig);
-     await rig.Click(Id.rpmSetup);
-     await rig.Settle();
-     await rig.Click(Id.rpmRead);
-     await rig.Settle();
-     await rig.Click(Id.done);
-   }},
+   page: DialogRead((rig) => rig.Click(Id.rpmSetup), Id.rpmRead, Id.done)},
 ];
 
 // Boxes as both sides list them.
