@@ -23,33 +23,24 @@ const {Launch, Serve, PageRig, CliReference, Id, kWebDir} = require('../tests/we
 const kRuns = 5;
 const Median = (values) => values.slice().sort((a, b) => a - b)[values.length >> 1];
 
-async function LoadTimes(browser, server) {
-  const rig = await PageRig.Open(browser, server, null, '?demo');
-  const times = [];
-  for (let i = 0; i < kRuns; ++i) {
-    await rig.page.reload();
-    await rig.Settle();
-    times.push(await rig.page.evaluate(() => OrventaUi.firstShownAt));
-  }
-  await rig.Close();
-  return times;
-}
-
-// The first Read of a fresh start (it restarts the controller), as the
+// The demo started kRuns times with a warm cache: each start's load to the
+// main window, and its first Read (it restarts the controller), as the
 // command line's run makes it.
-async function DemoRead(browser, server) {
+async function DemoStarts(browser, server) {
   const rig = await PageRig.Open(browser, server, null, '?demo');
-  const times = [];
+  const load = [];
+  const read = [];
   for (let i = 0; i < kRuns; ++i) {
     await rig.page.reload();
     await rig.Settle();
+    load.push(await rig.page.evaluate(() => OrventaUi.firstShownAt));
     const start = Date.now();
     await rig.Click(Id.read);
     await rig.Settle();
-    times.push(Date.now() - start);
+    read.push(Date.now() - start);
   }
   await rig.Close();
-  return times;
+  return {load, read};
 }
 
 function NativeRead(orventa) {
@@ -101,10 +92,11 @@ async function main() {
     const gzipped = zlib.gzipSync(wasm, {level: 9}).length;
     console.log('program: ' + (wasm.length / 1024).toFixed(0) + ' KB, gzipped ' +
                 (gzipped / 1024).toFixed(0) + ' KB (goal <= 350 KB)');
-    const load = await LoadTimes(browser, server);
+    const starts = await DemoStarts(browser, server);
+    const load = starts.load;
     console.log('load to main window, warm cache: median ' + Median(load).toFixed(0) + ' ms of ' +
                 load.map((t) => t.toFixed(0)).join(', ') + ' (goal <= 300 ms)');
-    const demo = Median(await DemoRead(browser, server));
+    const demo = Median(starts.read);
     if (fs.existsSync(orventa)) {
       const native = Median(NativeRead(orventa));
       console.log('demo Read: page ' + demo + ' ms, command line (its whole run) ' + native +
