@@ -16,17 +16,19 @@ ORVENTA_PACKAGES=(g++ make cmake libgtest-dev libbenchmark-dev qt6-base-dev
 # Debian's npm package).
 command -v npm >/dev/null || ORVENTA_PACKAGES+=(npm)
 
-# What scripts/run-demo needs: the release build of the two programs, a
-# font for the window and Xvfb where there is no display: on a fresh machine
-# some 210 packages, 180 MB to download, where the whole list is 760 and
-# 720 MB (the cross build, wine, the browser and emscripten).
-ORVENTA_DEMO_PACKAGES=(g++ make cmake qt6-base-dev qt6-svg-dev nlohmann-json3-dev libcli11-dev
-  pkg-config libftdi1-dev libusb-1.0-0-dev fonts-dejavu-core xvfb xauth)
+# The release build of the two programs.
+ORVENTA_RELEASE_PACKAGES=(g++ make cmake qt6-base-dev qt6-svg-dev nlohmann-json3-dev libcli11-dev
+  pkg-config libftdi1-dev libusb-1.0-0-dev)
+
+# What scripts/run-demo needs: the release build, a font for the window and
+# Xvfb where there is no display: on a fresh machine some 210 packages,
+# 180 MB to download, where the whole list is 760 and 720 MB (the cross
+# build, wine, the browser and emscripten).
+ORVENTA_DEMO_PACKAGES=("${ORVENTA_RELEASE_PACKAGES[@]}" fonts-dejavu-core xvfb xauth)
 
 # What scripts/make-package needs: the release build, cpack's dpkg-shlibdeps
 # (dpkg-dev) and the file program it runs, and lintian to check the packages.
-ORVENTA_PACKAGING_PACKAGES=(g++ make cmake qt6-base-dev qt6-svg-dev nlohmann-json3-dev libcli11-dev
-  pkg-config libftdi1-dev libusb-1.0-0-dev dpkg-dev file lintian)
+ORVENTA_PACKAGING_PACKAGES=("${ORVENTA_RELEASE_PACKAGES[@]}" dpkg-dev file lintian)
 
 # Installs whatever of the packages named (default: ORVENTA_PACKAGES) is
 # missing (as root, or through sudo).
