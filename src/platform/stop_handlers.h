@@ -9,7 +9,7 @@
 // retries what the signal cut short), it ends then with exit code 128 + the
 // first signal's number. After the second signal the handlers are gone: a
 // third one ends the program as the system does.
-// Windows: the C runtime's handlers, which only count.
+// Windows and the browser: the C library's handlers, which only count.
 #pragma once
 
 namespace orv::platform {

@@ -1,3 +1,5 @@
+// Windows and Emscripten (the browser, node) have only the C library's
+// signal(): its handlers only count. No signal reaches a page.
 #include <csignal>
 
 #include "platform/signal_count.h"
