@@ -141,9 +141,13 @@ std::string KernelLog(const SysfsRoots& roots) {
   return log;
 }
 
+// What the usb-serial core logs as a tty comes and goes.
+constexpr std::string_view kAttached = "converter now attached to ";
+constexpr std::string_view kDisconnected = "converter now disconnected from ";
+
 // True when `line` ends with `name` (so "ttyUSB1" does not take "ttyUSB10").
-bool EndsWithName(const std::string& line, const std::string& text, const std::string& name) {
-  const std::size_t at = line.find(text + name);
+bool EndsWithName(const std::string& line, std::string_view text, const std::string& name) {
+  const std::size_t at = line.find(std::string(text) + name);
   return at != std::string::npos && at + text.size() + name.size() == line.size();
 }
 
@@ -163,14 +167,16 @@ std::set<std::string> TtysThatFakeBreak(const SysfsRoots& roots) {
                                  quirk - (space == std::string::npos ? 0 : space + 1)));
       continue;
     }
-    for (const std::string& name : std::set<std::string>(pending.begin(), pending.end())) {
-      if (EndsWithName(line, "converter now attached to ", name)) {
-        faking.insert(name);
-        pending.erase(name);
+    for (auto name = pending.begin(); name != pending.end();) {
+      if (EndsWithName(line, kAttached, *name)) {
+        faking.insert(*name);
+        name = pending.erase(name);
+      } else {
+        ++name;
       }
     }
-    const std::size_t gone = line.find("converter now disconnected from ");
-    if (gone != std::string::npos) faking.erase(line.substr(gone + 32));
+    const std::size_t gone = line.find(kDisconnected);
+    if (gone != std::string::npos) faking.erase(line.substr(gone + kDisconnected.size()));
   }
   return faking;
 }
