@@ -38,16 +38,18 @@ std::optional<std::uint16_t> HexAfter(const std::string& id, std::string_view ke
   return value;
 }
 
-// "FTDIBUS\VID_0403+PID_6001+A50285BIA\0000": the third field, without the
-// port letter FTDI's bus driver appends.
 bool StartsWith(const std::string& id, std::string_view prefix) {
   return Upper(std::string_view(id).substr(0, prefix.size())) == prefix;
 }
 
+// "FTDIBUS\VID_0403+PID_6001+A50285BIA\0000": the third field, without the
+// port letter FTDI's bus driver appends.
 std::string FtdiSerialOf(const std::string& instance_id) {
   if (!StartsWith(instance_id, kFtdiBus)) return {};
-  const std::size_t second_plus = instance_id.find('+', instance_id.find('+') + 1);
-  if (second_plus == std::string::npos || instance_id.find('+') == std::string::npos) return {};
+  const std::size_t first_plus = instance_id.find('+');
+  if (first_plus == std::string::npos) return {};
+  const std::size_t second_plus = instance_id.find('+', first_plus + 1);
+  if (second_plus == std::string::npos) return {};
   const std::size_t end = instance_id.find('\\', second_plus);
   std::string serial = instance_id.substr(second_plus + 1, end - second_plus - 1);
   if (serial.size() < 2 || std::isalpha(static_cast<unsigned char>(serial.back())) == 0) return {};
