@@ -139,9 +139,7 @@ void BM_Cable(benchmark::State& state) {
   state.SetLabel(std::string(cable.name) + ": " + CommandLabel(command));
 }
 BENCHMARK(BM_Cable)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6},
-                   {static_cast<int>(Command::kRead), static_cast<int>(Command::kWrite),
-                    static_cast<int>(Command::kUpdate)}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, kEveryCommand})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
