@@ -56,7 +56,7 @@ Outcome Run(Command command, bool usb, std::uint64_t packet_ns = 0) {
   outcome.seconds = static_cast<double>(run.end_ns - run.start_ns) / 1e9;
   outcome.ok = run.ok;
   outcome.event_loop = testing::CountedEventLoopCalls();
-  outcome.bytes = machine.controller().bytes_total();
+  outcome.bytes = run.bytes;
   if (cable) {
     outcome.transfers = cable->transfers().size();
     outcome.step_urbs = cable->chip().step_urbs();
