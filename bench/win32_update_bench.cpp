@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_files.h"
 #include "firmware/update_packer.h"
 #include "gui_win32/windows_api.h"
 #include "platform/win32_wide_text.h"
@@ -25,14 +26,6 @@ namespace {
 
 constexpr int kWholeUpdateBytes = 8192;
 constexpr DWORD kSamplePeriodMs = 250;
-
-firmware::FirmwareImage PatternImage(int bytes) {
-  firmware::FirmwareImage image;
-  for (int i = 0; i < bytes; ++i) {
-    image.bytes[static_cast<std::uint16_t>(i)] = static_cast<std::uint8_t>(i * 37 + 5);
-  }
-  return image;
-}
 
 // orventa.exe updating from `file`, started now; its handle, or nullptr.
 HANDLE StartCommandLineUpdate(const std::string& directory, const std::string& file) {
