@@ -139,7 +139,8 @@ void BM_Cable(benchmark::State& state) {
   state.SetLabel(std::string(cable.name) + ": " + CommandLabel(command));
 }
 BENCHMARK(BM_Cable)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, kEveryCommand})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, static_cast<std::int64_t>(kCables.size()) - 1, 1),
+                   kEveryCommand})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
