@@ -39,6 +39,8 @@ struct CommandRun {
   std::uint64_t start_ns = 0;  // on `now_ns`, after what only prepares the command
   std::uint64_t end_ns = 0;
   bool ok = false;
+  // What the command took, in seconds on `now_ns`.
+  double seconds() const { return static_cast<double>(end_ns - start_ns) / 1e9; }
   // The gaps between the bytes of the command's controller commands.
   link::Link::ByteGaps gaps;
   // Counted since the machine was made, as the command ends (before the

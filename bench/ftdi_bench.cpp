@@ -34,7 +34,7 @@ Outcome Run(Command command, bool ft232r, std::uint64_t packet_ns = 0) {
   sim::VirtualClock& clock = *machine.virtual_clock();
   const CommandRun run = RunCommand(command, machine, [&clock] { return clock.NowNs(); });
   Outcome outcome;
-  outcome.seconds = static_cast<double>(run.end_ns - run.start_ns) / 1e9;
+  outcome.seconds = run.seconds();
   outcome.ok = run.ok;
   outcome.bytes = run.bytes;
   outcome.round_trips = run.ft232r_round_trips;

@@ -53,7 +53,7 @@ Outcome Run(Command command, bool usb, std::uint64_t packet_ns = 0) {
   sim::VirtualClock& clock = *machine.virtual_clock();
   testing::ResetEventLoopCalls();
   const CommandRun run = RunCommand(command, machine, [&clock] { return clock.NowNs(); });
-  outcome.seconds = static_cast<double>(run.end_ns - run.start_ns) / 1e9;
+  outcome.seconds = run.seconds();
   outcome.ok = run.ok;
   outcome.event_loop = testing::CountedEventLoopCalls();
   outcome.bytes = run.bytes;

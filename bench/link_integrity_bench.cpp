@@ -97,7 +97,7 @@ Outcome OnVirtualClock(Command command, const Cable& cable, bool proven = true) 
       command, machine, [&clock] { return clock.NowNs(); }, {cable.mode}, kUpdateBytes, proven);
   const auto bytes = static_cast<double>(machine.controller().bytes_total() - bytes_before);
   Outcome outcome;
-  outcome.seconds = static_cast<double>(run.end_ns - run.start_ns) / kNsPerS;
+  outcome.seconds = run.seconds();
   if (machine.ft232r() != nullptr) {
     outcome.changes_per_byte =
         static_cast<double>(machine.ft232r()->usb_round_trips() - trips_before) / bytes;

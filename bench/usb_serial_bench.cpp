@@ -43,7 +43,7 @@ void BM_CpuOverWallOnSystemClock(benchmark::State& state) {
       sim::VirtualClock& clock = *machine.virtual_clock();
       const CommandRun run =
           RunCommand(command, machine, [&clock] { return clock.NowNs(); }, {}, bytes);
-      return Outcome{static_cast<double>(run.end_ns - run.start_ns) / kNsPerS, run.ok};
+      return Outcome{run.seconds(), run.ok};
     }();
     sim::SimulatedMachine machine(sim::DefaultControllerModel(), sim::TimeBase::kSystem);
     const std::uint64_t cpu_before = ClockNs(CLOCK_PROCESS_CPUTIME_ID);
@@ -51,7 +51,7 @@ void BM_CpuOverWallOnSystemClock(benchmark::State& state) {
         command, machine, [] { return ClockNs(CLOCK_MONOTONIC); }, {}, bytes);
     const std::uint64_t cpu = ClockNs(CLOCK_PROCESS_CPUTIME_ID) - cpu_before;
     if (!run.ok || !emulated.ok) state.SkipWithError("the command did not go through");
-    const double wall = static_cast<double>(run.end_ns - run.start_ns) / kNsPerS;
+    const double wall = run.seconds();
     state.SetIterationTime(wall);
     state.counters["wall_s"] = wall;
     state.counters["cpu_s"] = static_cast<double>(cpu) / kNsPerS;

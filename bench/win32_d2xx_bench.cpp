@@ -41,7 +41,7 @@ Figure Run(Command command, Path path, const testing::TestFtd2xxLibrary& library
   const CommandRun run = RunCommand(
       command, machine, [&] { return clock.NowNs(); }, {}, kUpdateBytes);
   const bool used_chip = path == Path::kNative || machine.ft232r()->steps() > 0;
-  return {static_cast<double>(run.end_ns - run.start_ns) / 1e9, run.ok && used_chip};
+  return {run.seconds(), run.ok && used_chip};
 }
 
 }  // namespace
