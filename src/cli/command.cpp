@@ -24,8 +24,7 @@ int Context::ReportEmulatedTime(int exit_code) {
   session_.reset();
   if (!machine_) return exit_code;
   env_.err << machine::EmulatorReport("orventa", *machine_);
-  if (machine_->TimingVerdict().empty()) return exit_code;
-  return exit_code == kExitOk ? kExitFailed : exit_code;
+  return machine::ExitCodeAfterRun(*machine_, exit_code);
 }
 
 int Context::Finish(std::string_view command, int exit_code, bool stopped_at_once) {

@@ -151,5 +151,5 @@ int main(int argc, char** argv) {
   }
   const int exit_code = application.Run();
   std::cerr << machine::EmulatorReport(kProgram, *machine);
-  return exit_code;
+  return machine::ExitCodeAfterRun(*machine, exit_code);
 }

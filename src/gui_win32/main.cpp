@@ -106,5 +106,5 @@ int main() {
     Print(report, true);
   }
   CoUninitialize();
-  return result;
+  return machine::ExitCodeAfterRun(*machine, result);
 }

@@ -107,4 +107,10 @@ std::string EmulatorReport(std::string_view program, Machine& machine) {
   return report;
 }
 
+int ExitCodeAfterRun(Machine& machine, int exit_code) {
+  constexpr int kExitFailed = 1;
+  if (exit_code != 0 || machine.TimingVerdict().empty()) return exit_code;
+  return kExitFailed;
+}
+
 }  // namespace orv::machine

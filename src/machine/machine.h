@@ -51,4 +51,9 @@ std::string EmulatedTimeLine(std::string_view program, std::uint64_t ns);
 // it was given less time than it needs. "" on any other machine.
 std::string EmulatorReport(std::string_view program, Machine& machine);
 
+// The exit code a program ends a run with: `exit_code`, but 1 (failed) in
+// place of 0 when the emulated controller was given less time than it
+// needs, so that no program passes a run whose link broke the timing.
+int ExitCodeAfterRun(Machine& machine, int exit_code);
+
 }  // namespace orv::machine

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "cli/cli.h"
 #include "cli/exit_codes.h"
@@ -152,6 +155,23 @@ TEST(MachineOptions, TheEmulatorHasTheCableAndClockAskedFor) {
   EXPECT_TRUE(emulator->EmulatedNs());
   EXPECT_EQ(machine::EmulatedTimeLine("orventa-setup", 1'234'567'890),
             "orventa-setup: emulated time 1.235 s\n");
+}
+
+// Every program fails a run whose link broke the emulated controller's
+// timing, whatever the run itself ended with, unless it failed already.
+TEST(MachineOptions, ABreachOfTheControllersTimingFailsTheRunOfEveryProgram) {
+  struct Judged : machine::Machine {
+    explicit Judged(std::string said) : verdict(std::move(said)) {}
+    platform::Platform& platform() override { std::abort(); }
+    std::string TimingVerdict() override { return verdict; }
+    std::string verdict;
+  };
+  Judged kept("");
+  Judged breached("3 breaches of the controller's timing");
+  EXPECT_EQ(machine::ExitCodeAfterRun(kept, 0), 0);
+  EXPECT_EQ(machine::ExitCodeAfterRun(kept, 2), 2);
+  EXPECT_EQ(machine::ExitCodeAfterRun(breached, 0), cli::kExitFailed);
+  EXPECT_EQ(machine::ExitCodeAfterRun(breached, 2), 2);
 }
 
 // A harsh cable and an impatient controller, as the emulator gets them.
